@@ -1,0 +1,238 @@
+#include "app/Console.h"
+
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "platform/Declare.h"
+#include "platform/FieldText.h"
+#include "platform/Input.h"
+#include "platform/UiButton.h"
+#include "platform/UiRect.h"
+
+namespace rh {
+namespace {
+
+constexpr float kDefaultFrame = 1.0f / 60.0f;
+constexpr int kMaxFramesPerLoad = 600;
+// A script that never asks for the log must not grow the capture without end.
+constexpr std::size_t kMaxCapturedLines = 10000;
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+/// Splits off the first word.
+std::string_view nextWord(std::string_view& rest) {
+    rest = trim(rest);
+    const std::size_t end = rest.find_first_of(" \t");
+    std::string_view word = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : trim(rest.substr(end));
+    return word;
+}
+
+/// "Class#k.member[i]" taken apart.
+struct Target {
+    std::string type;
+    std::size_t instance = 0;
+    std::string member;
+    std::optional<std::size_t> entry;
+};
+
+std::optional<Target> parseTarget(std::string_view text) {
+    Target t;
+    const std::size_t dot = text.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == text.size()) return std::nullopt;
+    std::string_view type = text.substr(0, dot);
+    std::string_view member = text.substr(dot + 1);
+    if (const std::size_t hash = type.find('#'); hash != std::string_view::npos) {
+        if (!parseNumber(type.substr(hash + 1), t.instance)) return std::nullopt;
+        type = type.substr(0, hash);
+    }
+    if (const std::size_t open = member.find('['); open != std::string_view::npos) {
+        if (member.back() != ']') return std::nullopt;
+        std::size_t entry = 0;
+        if (!parseNumber(member.substr(open + 1, member.size() - open - 2), entry)) return std::nullopt;
+        t.entry = entry;
+        member = member.substr(0, open);
+    }
+    t.type = type;
+    t.member = member;
+    return t;
+}
+
+std::string error(std::string_view reason) { return "error " + std::string(reason); }
+
+}  // namespace
+
+Console::Console(Engine& engine) : engine_(engine) {
+    sink_ = engine_.log().addSink([this](std::string_view line) {
+        std::lock_guard lock(capturedMutex_);
+        if (captured_.size() >= kMaxCapturedLines) {
+            captured_.pop_front();
+            ++dropped_;
+        }
+        captured_.emplace_back(line);
+    });
+}
+
+Console::~Console() { engine_.log().removeSink(sink_); }
+
+void Console::run(std::istream& in, std::ostream& out) {
+    std::string line;
+    while (std::getline(in, line))
+        if (!execute(line, out)) break;
+}
+
+bool Console::execute(std::string_view line, std::ostream& out) {
+    line = trim(line);
+    if (line.empty() || line.front() == '#') return true;
+    bool stop = false;
+    const std::string reply = answer(line, out, stop);
+    out << reply << '\n';
+    out.flush();
+    return !stop && !engine_.quitRequested;
+}
+
+void Console::stepFrames(int n, float dt) {
+    for (int i = 0; i < n && !engine_.quitRequested; ++i) engine_.step(dt);
+}
+
+std::string Console::answer(std::string_view line, std::ostream& out, bool& stop) {
+    std::string_view rest = line;
+    const std::string_view command = nextWord(rest);
+
+    if (command == "load") {
+        int index = 0;
+        if (!parseNumber(nextWord(rest), index)) return error("load needs a build index");
+        if (!engine_.requestLoad(index)) return error("no scene has build index " + std::to_string(index));
+        for (int i = 0; i < kMaxFramesPerLoad && engine_.loadPending(); ++i) engine_.step(kDefaultFrame);
+        if (engine_.currentScene() != index) return error("scene " + std::to_string(engine_.currentScene()) + " loaded instead");
+        return "ok scene " + std::to_string(index);
+    }
+    if (command == "frames") {
+        int n = 0;
+        float dt = kDefaultFrame;
+        if (!parseNumber(nextWord(rest), n) || n < 0) return error("frames needs a count");
+        if (!rest.empty() && (!parseNumber(nextWord(rest), dt) || !(dt >= 0) || dt > 10))
+            return error("frame time must be 0 to 10 seconds");
+        stepFrames(n, dt);
+        return "ok frame " + std::to_string(engine_.time().frameCount());
+    }
+    if (command == "scene") return "ok " + std::to_string(engine_.currentScene());
+    if (command == "scenes") {
+        std::string reply = "ok";
+        for (const auto& [index, name] : engine_.sceneList()) reply += " " + std::to_string(index) + ":" + name;
+        return reply;
+    }
+    if (command == "call" || command == "get") {
+        const std::string_view targetText = nextWord(rest);
+        const auto target = parseTarget(targetText);
+        if (!target) return error("expected Component[#k].member, got \"" + std::string(targetText) + "\"");
+        const ComponentType* type = TypeRegistry::instance().find(target->type);
+        if (!type) return error("no component class " + target->type);
+        std::size_t seen = 0;
+        Component* found = nullptr;
+        for (Component* c : engine_.world().componentsInCreationOrder())
+            if (c->type() == type && seen++ == target->instance) {
+                found = c;
+                break;
+            }
+        if (!found)
+            return error("the scene has no " + target->type + " #" + std::to_string(target->instance));
+        if (command == "call") {
+            const OperationInfo* op = type->operation(target->member);
+            if (!op) return error(target->type + " has no operation " + target->member);
+            std::string why;
+            const Argument arg = rest.empty() ? Argument{} : Argument{std::string(rest)};
+            if (!op->call(*found, arg, why)) return error(target->member + " " + why);
+            return "ok";
+        }
+        const FieldInfo* field = type->field(target->member);
+        if (!field) return error(target->type + " has no field " + target->member);
+        const auto value = field->read(found, target->entry);
+        if (!value) return error(target->entry ? "no entry " + std::to_string(*target->entry) : "field cannot be shown");
+        return "ok " + *value;
+    }
+    if (command == "state") {
+        const std::string_view name = nextWord(rest);
+        const FieldInfo* field = TypeRegistry::instance().findShared(name);
+        if (!field) return error("no shared value " + std::string(name));
+        const auto value = field->read(nullptr, std::nullopt);
+        return value ? "ok " + *value : error("value cannot be shown");
+    }
+    if (command == "store") {
+        const std::string_view verb = nextWord(rest);
+        const std::string_view key = nextWord(rest);
+        if (key.empty()) return error("store needs a key");
+        if (verb == "get") return "ok " + std::to_string(engine_.store().getInt(key));
+        if (verb == "set") {
+            std::int32_t value = 0;
+            if (!parseNumber(nextWord(rest), value)) return error("store set needs a 32-bit whole number");
+            engine_.store().setInt(key, value);
+            return "ok";
+        }
+        return error("store takes get or set");
+    }
+    if (command == "axis") {
+        const std::string_view name = nextWord(rest);
+        float value = 0;
+        if (name.empty() || !parseNumber(nextWord(rest), value)) return error("axis needs a name and a value");
+        Input::setAxis(name, value);
+        return "ok";
+    }
+    if (command == "press") {
+        const ObjectRef o = findObject(rest);
+        if (!o) return error("no object named " + std::string(rest));
+        UiButton* button = o.get<UiButton>();
+        if (!button) return error(std::string(rest) + " is not a button");
+        if (!button->enabled) return error("button disabled");
+        if (!o.shownInScene()) return error("button hidden");
+        button->click();
+        return "ok";
+    }
+    if (command == "drag" || command == "release") {
+        // The object name may hold spaces: for drag, the last two words are the position.
+        std::string_view name = rest;
+        Vec2 at;
+        if (command == "drag") {
+            const std::size_t ySep = name.find_last_of(' ');
+            const std::size_t xSep = ySep == std::string_view::npos ? ySep : name.find_last_of(' ', ySep - 1);
+            if (xSep == std::string_view::npos || !parseNumber(name.substr(ySep + 1), at.y) ||
+                !parseNumber(trim(name.substr(xSep + 1, ySep - xSep - 1)), at.x))
+                return error("drag needs an object name and x y in screen pixels");
+            name = trim(name.substr(0, xSep));
+        }
+        const ObjectRef o = findObject(name);
+        if (!o) return error("no object named " + std::string(name));
+        if (!o.get<UiRect>()) return error(std::string(name) + " is not a UI rectangle");
+        if (command == "drag")
+            Ui::drag(o, {at, 0});
+        else
+            Ui::pointerUp(o, {o.get<UiRect>()->screenPosition(), 0});
+        return "ok";
+    }
+    if (command == "pos") {
+        const ObjectRef o = findObject(rest);
+        if (!o) return error("no object named " + std::string(rest));
+        const Vec3 p = o.position();
+        return "ok " + floatText(p.x) + " " + floatText(p.y) + " " + floatText(p.z);
+    }
+    if (command == "log") {
+        std::lock_guard lock(capturedMutex_);
+        if (dropped_ > 0) out << "| (" << dropped_ << " earlier lines dropped)\n";
+        for (const std::string& l : captured_) out << "| " << l << '\n';
+        captured_.clear();
+        dropped_ = 0;
+        return "ok";
+    }
+    if (command == "quit") {
+        stop = true;
+        return "ok";
+    }
+    return error("unknown command " + std::string(command));
+}
+
+}  // namespace rh

@@ -1,0 +1,114 @@
+// roadhaven: the game. With --headless it runs with no window and no audio device and reads
+// automation console commands from a script or standard input.
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "app/Console.h"
+#include "app/DataFolder.h"
+#include "app/LogFile.h"
+#include "content/GameContent.h"
+#include "engine/Engine.h"
+#include "engine/store/SqliteStore.h"
+#include "headless/HeadlessBackend.h"
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::uint64_t> seed;
+    std::optional<std::filesystem::path> script;
+};
+
+constexpr std::string_view kUsage =
+    "usage: roadhaven --headless [--data-dir DIR] [--seed N] [--script FILE]\n";
+
+std::optional<Options> parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        auto value = [&]() -> std::optional<std::string_view> {
+            if (i + 1 >= argc) return std::nullopt;
+            return std::string_view(argv[++i]);
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--data-dir") {
+            auto v = value();
+            if (!v || v->empty()) return std::nullopt;
+            o.dataDir = std::filesystem::path(*v);
+        } else if (a == "--seed") {
+            auto v = value();
+            std::uint64_t seed = 0;
+            if (!v || std::from_chars(v->data(), v->data() + v->size(), seed).ec != std::errc()) return std::nullopt;
+            o.seed = seed;
+        } else if (a == "--script") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            o.script = std::filesystem::path(*v);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto options = parse(argc, argv);
+    if (!options) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    if (!options->headless) {
+        std::cerr << "roadhaven: this build has no desktop window yet; run it with --headless\n" << kUsage;
+        return 2;
+    }
+
+    const std::filesystem::path data = rh::dataFolder(options->dataDir);
+    std::error_code ec;
+    std::filesystem::create_directories(data, ec);
+
+    rh::HeadlessBackend backend;
+    rh::EngineOptions engineOptions;
+    engineOptions.seed = options->seed.value_or(std::random_device{}());
+    engineOptions.backend = &backend;
+    rh::Engine engine(std::move(engineOptions));
+
+    rh::LogFile logFile(data / "roadhaven.log");
+    engine.log().addSink([](std::string_view line) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fputc('\n', stderr);
+    });
+    engine.log().addSink([&logFile](std::string_view line) { logFile.write(line); });
+    if (!logFile.open()) engine.log().line("APP: cannot write the log file in " + data.string());
+
+    engine.setStore(rh::SqliteStore::open({data / "progress.db", [&engine](std::string_view line) {
+                                               engine.log().line(line);
+                                           }, {}}));
+
+    rh::declareGameTypes(rh::TypeRegistry::instance());
+    for (auto& scene : rh::gameScenes()) engine.registerScene(scene.buildIndex, scene.name, scene.build);
+
+    rh::Console console(engine);
+    engine.loadNow(0);
+    if (options->script) {
+        std::ifstream script(*options->script);
+        if (!script) {
+            std::cerr << "roadhaven: cannot read script " << options->script->string() << "\n";
+            return 2;
+        }
+        console.run(script, std::cout);
+    } else {
+        console.run(std::cin, std::cout);
+    }
+    engine.store().flush();
+    return 0;
+}

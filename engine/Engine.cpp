@@ -1,0 +1,100 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/EngineTypes.h"
+#include "engine/MemorySettings.h"
+
+namespace rh {
+
+Engine* Engine::current_ = nullptr;
+
+Engine::Engine(EngineOptions options)
+    : random_(options.seed), store_(std::move(options.store)), backend_(options.backend), world_(routines_) {
+    assert(current_ == nullptr && "one engine per process at a time");
+    current_ = this;
+    if (!store_) store_ = std::make_unique<MemorySettings>();
+    declareEngineTypes(TypeRegistry::instance());
+    qualityLevels = {{"Low", 0.5f, 512}, {"Medium", 0.75f, 1024}, {"High", 1.0f, 2048}, {"Ultra", 1.0f, 4096}};
+}
+
+Engine::~Engine() {
+    // Components see a working engine while their objects are torn down.
+    world_.clearAll();
+    routines_.clear();
+    store_->flush();
+    current_ = nullptr;
+}
+
+void Engine::setStore(std::unique_ptr<StoredSettings> store) {
+    if (!store) return;
+    store_->flush();
+    store_ = std::move(store);
+}
+
+void Engine::registerScene(int buildIndex, std::string name, SceneBuilder build) {
+    scenes_[buildIndex] = {std::move(name), std::move(build)};
+}
+
+std::vector<std::pair<int, std::string>> Engine::sceneList() const {
+    std::vector<std::pair<int, std::string>> out;
+    for (const auto& [index, entry] : scenes_) out.emplace_back(index, entry.name);
+    return out;
+}
+
+bool Engine::requestLoad(int buildIndex) {
+    if (!hasScene(buildIndex)) {
+        log_.line("SCENE: no scene has build index " + std::to_string(buildIndex) + "; staying in scene " +
+                  std::to_string(currentScene_));
+        return false;
+    }
+    pendingLoad_ = buildIndex;
+    return true;
+}
+
+bool Engine::loadNow(int buildIndex) {
+    if (!requestLoad(buildIndex)) return false;
+    pendingLoad_.reset();
+    performLoad(buildIndex);
+    return true;
+}
+
+void Engine::removeModule(EngineModule& module) { std::erase(modules_, &module); }
+
+void Engine::step(float dt) {
+    routines_.setNow(clock_.gameTime());
+    world_.startPending();
+
+    const int physicsSteps = clock_.beginFrame(dt);
+    routines_.setNow(clock_.gameTime());
+    for (int i = 0; i < physicsSteps; ++i) {
+        world_.runPhysicsStep();
+        for (EngineModule* m : modules_) m->physicsStep(clock_.fixedDelta());
+    }
+    world_.runFrame();
+    routines_.resumeDue(clock_.gameTime());
+    for (EngineModule* m : modules_) m->frame(clock_.delta());
+    world_.flushDestroyed(clock_.gameTime());
+
+    if (pendingLoad_) {
+        const int next = *pendingLoad_;
+        pendingLoad_.reset();
+        performLoad(next);
+    }
+}
+
+void Engine::performLoad(int buildIndex) {
+    const SceneEntry& entry = scenes_.at(buildIndex);
+    world_.clearScene();
+    store_->flush();  // a scene change is a moment where progress must be safe
+    currentScene_ = buildIndex;
+    clock_.sceneLoaded();
+    world_.beginBuild();
+    entry.build();
+    world_.endBuild();
+    log_.line("SCENE: loaded " + std::to_string(buildIndex) + " (" + entry.name + ")");
+    for (EngineModule* m : modules_) m->sceneLoaded(buildIndex);
+}
+
+}  // namespace rh

@@ -1,0 +1,221 @@
+#include "engine/store/BatchWriter.h"
+
+#include "engine/store/ProgressFile.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <string>
+#include <system_error>
+
+namespace rh {
+
+namespace {
+using namespace std::chrono_literals;
+// While writes flow the writer polls, so the game thread never pays for a wake-up;
+// a change waits at most one interval before its commit starts.
+constexpr auto kPollInterval = 2ms;
+// After this long without a commit the writer sleeps until the next change wakes it.
+constexpr auto kQuietPeriod = 50ms;
+constexpr auto kFirstBackoff = 50ms;
+constexpr auto kMaxBackoff = 1000ms;
+// WAL growth that earns a checkpoint while writes keep coming (SQLite's own default).
+constexpr int kCheckpointPages = 1000;
+}  // namespace
+
+BatchWriter::BatchWriter(std::filesystem::path file, SqliteConnection db, bool alreadyFailing,
+                         std::function<bool()> injectCommitFailure, StoreLog& log,
+                         Checkpointer& checkpointer)
+    : file_(std::move(file)),
+      injectCommitFailure_(std::move(injectCommitFailure)),
+      log_(log),
+      checkpointer_(checkpointer),
+      failing_(alreadyFailing),
+      backoff_(kFirstBackoff) {
+    if (db.isOpen()) adopt(std::move(db));
+}
+
+BatchWriter::~BatchWriter() { stop(); }
+
+void BatchWriter::start() {
+    const std::lock_guard lock(mutex_);
+    try {
+        thread_ = std::thread([this] { run(); });
+        running_ = true;
+    } catch (const std::system_error& error) {
+        log_.line(std::string("cannot start the writer thread (") + error.what() +
+                  "); progress will not be saved to " + file_.string());
+    }
+}
+
+void BatchWriter::enqueue(std::string_view key, std::int32_t value) {
+    bool wake = false;
+    {
+        const std::lock_guard lock(mutex_);
+        if (const auto it = pending_.find(key); it != pending_.end()) {
+            it->second = value;
+        } else {
+            pending_.emplace(std::string(key), value);
+        }
+        ++queuedSeq_;
+        wake = !awake_;
+        awake_ = true;
+    }
+    // Only the idle-to-busy transition costs a system call.
+    if (wake) wakeCv_.notify_one();
+}
+
+void BatchWriter::flush() {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t target = queuedSeq_;
+    if (!running_ || savedSeq_ >= target) return;
+    const std::uint64_t failuresBefore = failedCommits_;
+    flushRequested_ = true;
+    wakeCv_.notify_one();
+    doneCv_.wait(lock, [&] {
+        return savedSeq_ >= target || failedCommits_ != failuresBefore || !running_;
+    });
+}
+
+void BatchWriter::stop() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wakeCv_.notify_one();
+    if (thread_.joinable()) thread_.join();
+}
+
+void BatchWriter::run() {
+    std::unique_lock lock(mutex_);
+    auto lastCommit = Clock::now();
+    auto retryAt = Clock::time_point{};
+    const auto interrupted = [this] { return stopping_ || flushRequested_; };
+    DbStatus lastFailure;
+    std::size_t lost = 0;
+
+    for (;;) {
+        if (pending_.empty() && batch_.empty()) {
+            flushRequested_ = false;
+            if (stopping_) break;
+            if (Clock::now() - lastCommit < kQuietPeriod) {
+                wakeCv_.wait_for(lock, kPollInterval, interrupted);
+                continue;
+            }
+            lock.unlock();
+            requestCheckpointIfDirty();
+            lock.lock();
+            if (!pending_.empty() || interrupted()) continue;
+            awake_ = false;
+            wakeCv_.wait(lock, [this] { return !pending_.empty() || stopping_ || flushRequested_; });
+            awake_ = true;
+            lastCommit = Clock::now();
+            continue;
+        }
+        if (!batch_.empty() && !interrupted() && Clock::now() < retryAt) {
+            wakeCv_.wait_until(lock, retryAt, interrupted);
+            continue;
+        }
+
+        // A failed batch is still in batch_; newer changes win over it key by key.
+        if (batch_.empty()) {
+            batch_.swap(pending_);
+        } else {
+            for (const auto& [key, value] : pending_) batch_.insert_or_assign(key, value);
+            pending_.clear();
+        }
+        const std::uint64_t seq = queuedSeq_;
+        const bool lastChance = stopping_;
+        flushRequested_ = false;
+        lock.unlock();
+
+        const DbStatus status = save();
+        reportOutcome(status);
+        const std::size_t unsaved = batch_.size();
+        if (status.ok()) batch_.clear();
+
+        lock.lock();
+        lastCommit = Clock::now();
+        if (status.ok()) {
+            savedSeq_ = seq;
+        } else {
+            ++failedCommits_;
+            retryAt = lastCommit + backoff_;
+            backoff_ = std::min<std::chrono::milliseconds>(backoff_ * 2, kMaxBackoff);
+        }
+        doneCv_.notify_all();
+        if (!status.ok() && lastChance) {
+            lastFailure = status;
+            lost = unsaved;
+            break;
+        }
+        if (status.ok() && !interrupted()) wakeCv_.wait_for(lock, kPollInterval, interrupted);
+    }
+
+    running_ = false;
+    doneCv_.notify_all();
+    lock.unlock();
+    if (lost > 0) {
+        log_.line("could not save " + std::to_string(lost) + " changes to " + file_.string() +
+                  " before closing (" + lastFailure.message + "); they are lost");
+    }
+    writer_.reset();
+    db_.close();
+}
+
+DbStatus BatchWriter::save() {
+    if (!db_.isOpen()) {
+        OpenedProgressFile opened = openProgressFile(file_, nullptr, log_);
+        if (!opened.status.ok()) return opened.status;
+        adopt(std::move(opened.db));
+    }
+    DbStatus status = writer_.write(db_, batch_, injectCommitFailure_);
+    if (status.ok()) {
+        commits_.fetch_add(1, std::memory_order_relaxed);
+        requestCheckpointIfLarge();
+    }
+    return status;
+}
+
+void BatchWriter::adopt(SqliteConnection db) {
+    writer_.reset();
+    db_ = std::move(db);
+    walPages_ = 0;
+    walPagesAtRequest_ = 0;
+    // Replaces SQLite's autocheckpoint hook, which is off anyway: we only want the WAL size.
+    sqlite3_wal_hook(db_.handle(), &BatchWriter::onWalCommit, this);
+}
+
+int BatchWriter::onWalCommit(void* self, sqlite3* /*db*/, const char* /*name*/, int pages) {
+    static_cast<BatchWriter*>(self)->walPages_ = pages;
+    return SQLITE_OK;
+}
+
+void BatchWriter::requestCheckpointIfLarge() {
+    if (walPages_ < walPagesAtRequest_) walPagesAtRequest_ = 0;  // the WAL started over
+    if (walPages_ - walPagesAtRequest_ < kCheckpointPages) return;
+    walPagesAtRequest_ = walPages_;
+    checkpointer_.request();
+}
+
+void BatchWriter::requestCheckpointIfDirty() {
+    if (walPages_ < walPagesAtRequest_) walPagesAtRequest_ = 0;
+    if (walPages_ == walPagesAtRequest_) return;
+    walPagesAtRequest_ = walPages_;
+    checkpointer_.request();
+}
+
+void BatchWriter::reportOutcome(const DbStatus& status) {
+    if (status.ok()) {
+        backoff_ = kFirstBackoff;
+        if (failing_) log_.line("saving progress to " + file_.string() + " works again");
+        failing_ = false;
+        return;
+    }
+    if (failing_) return;  // one line per outage, however many retries it takes
+    failing_ = true;
+    log_.line("could not save progress to " + file_.string() + " (" + status.message + "); keeping " +
+              std::to_string(batch_.size()) + " changes in memory and retrying");
+}
+
+}  // namespace rh

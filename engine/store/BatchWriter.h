@@ -1,0 +1,87 @@
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string_view>
+#include <thread>
+
+#include "engine/store/Checkpointer.h"
+#include "engine/store/KeyMap.h"
+#include "engine/store/ProgressTable.h"
+#include "engine/store/SqliteConnection.h"
+#include "engine/store/StoreLog.h"
+
+namespace rh {
+
+/// Takes changes from the game thread and commits them on its own thread in batches:
+/// only the latest value of each changed key, one transaction per batch. A failed batch
+/// is kept, merged with newer changes and retried with a growing pause.
+class BatchWriter {
+public:
+    /// db may be closed (the file was unusable at startup); it is then opened on the
+    /// first commit. alreadyFailing suppresses a second log line for that same failure.
+    BatchWriter(std::filesystem::path file, SqliteConnection db, bool alreadyFailing,
+                std::function<bool()> injectCommitFailure, StoreLog& log, Checkpointer& checkpointer);
+    BatchWriter(const BatchWriter&) = delete;
+    BatchWriter& operator=(const BatchWriter&) = delete;
+    ~BatchWriter();
+
+    /// Starts the thread; logs when it cannot be started (changes then stay in memory).
+    void start();
+    /// Queues one change. Never touches the disk; wakes the writer only when it sleeps.
+    void enqueue(std::string_view key, std::int32_t value);
+    /// Blocks until every change queued so far is committed, or until a commit attempt
+    /// made for it has failed (the changes stay queued and keep being retried).
+    void flush();
+    /// Makes a last attempt at anything queued, then stops the thread.
+    void stop();
+    /// Transactions committed so far.
+    [[nodiscard]] std::uint64_t commits() const { return commits_.load(std::memory_order_relaxed); }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void run();
+    [[nodiscard]] DbStatus save();
+    void adopt(SqliteConnection db);
+    void requestCheckpointIfLarge();
+    void requestCheckpointIfDirty();
+    void reportOutcome(const DbStatus& status);
+    static int onWalCommit(void* self, sqlite3* db, const char* name, int pages);
+
+    const std::filesystem::path file_;
+    const std::function<bool()> injectCommitFailure_;
+    StoreLog& log_;
+    Checkpointer& checkpointer_;
+
+    // Shared with the game thread, guarded by mutex_.
+    std::mutex mutex_;
+    std::condition_variable wakeCv_;  // writer waits here
+    std::condition_variable doneCv_;  // flush waits here
+    KeyMap pending_;
+    std::uint64_t queuedSeq_ = 0;     // changes queued so far
+    std::uint64_t savedSeq_ = 0;      // changes committed so far
+    std::uint64_t failedCommits_ = 0;
+    bool awake_ = true;               // false only while the writer sleeps without polling
+    bool flushRequested_ = false;
+    bool stopping_ = false;
+    bool running_ = false;
+
+    // Writer thread only.
+    SqliteConnection db_;
+    ProgressWriter writer_;
+    KeyMap batch_;                    // being committed, or waiting for a retry
+    bool failing_;
+    std::chrono::milliseconds backoff_;
+    int walPages_ = 0;
+    int walPagesAtRequest_ = 0;
+
+    std::atomic<std::uint64_t> commits_{0};
+    std::thread thread_;
+};
+
+}  // namespace rh

@@ -1,0 +1,39 @@
+#pragma once
+#include <functional>
+
+#include "engine/store/KeyMap.h"
+#include "engine/store/SqliteConnection.h"
+
+namespace rh {
+
+/// Switches the file to WAL and creates the progress table when it is missing.
+[[nodiscard]] DbStatus createProgressSchema(SqliteConnection& db);
+/// Runs PRAGMA quick_check; anything but "ok" comes back as SQLITE_CORRUPT.
+[[nodiscard]] DbStatus checkProgressFile(SqliteConnection& db);
+/// Reads every stored key into out.
+[[nodiscard]] DbStatus loadProgress(SqliteConnection& db, KeyMap& out);
+
+/// Writes batches of changed keys, one IMMEDIATE transaction per batch, keeping its
+/// statements compiled between batches.
+class ProgressWriter {
+public:
+    /// Upserts every entry of batch in one transaction; on failure nothing is written.
+    /// failCommit is a fault-injection hook: when it returns true the commit fails as a
+    /// disk error would.
+    [[nodiscard]] DbStatus write(SqliteConnection& db, const KeyMap& batch,
+                                 const std::function<bool()>& failCommit);
+    /// Drops the compiled statements; call before the connection closes.
+    void reset();
+
+private:
+    [[nodiscard]] DbStatus prepareAll(SqliteConnection& db);
+    [[nodiscard]] DbStatus writeRows(SqliteConnection& db, const KeyMap& batch,
+                                     const std::function<bool()>& failCommit);
+
+    Statement begin_;
+    Statement upsert_;
+    Statement commit_;
+    Statement rollback_;
+};
+
+}  // namespace rh

@@ -1,0 +1,11 @@
+#pragma once
+#include <string_view>
+
+namespace rh::App {
+
+/// Asks the game to end after this frame step.
+void quit();
+/// Opens an http or https link in the player's browser; anything else is refused with a log line.
+void openLink(std::string_view url);
+
+}  // namespace rh::App

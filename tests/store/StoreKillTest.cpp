@@ -1,0 +1,125 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/store/ChildProcess.h"
+#include "tests/store/StoreTestSupport.h"
+
+#ifndef RH_STORE_KILL_WRITER
+#error "RH_STORE_KILL_WRITER must name the store_kill_writer program"
+#endif
+
+namespace rh::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRuns = 50;
+constexpr auto kDurabilityBound = 50ms;
+
+std::int64_t nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+std::uint64_t killSeed() {
+    if (const char* fixed = std::getenv("RH_STORE_KILL_SEED")) return std::strtoull(fixed, nullptr, 10);
+    return std::random_device{}();
+}
+
+// What the child said before it died.
+struct Reports {
+    std::int32_t lastAnnounced = 0;            // last value it was about to set
+    std::vector<std::pair<std::int32_t, std::int64_t>> done;  // value, steady ns after setInt
+
+    bool parse(const std::string& line) {
+        std::istringstream in(line);
+        char kind = 0;
+        std::int64_t value = 0;
+        in >> kind >> value;
+        if (kind == 'S' && in) {
+            lastAnnounced = static_cast<std::int32_t>(value);
+            return true;
+        }
+        std::int64_t at = 0;
+        if (kind == 'D' && in >> at) {
+            done.emplace_back(static_cast<std::int32_t>(value), at);
+            return true;
+        }
+        return false;
+    }
+};
+
+TEST(StoreDurability, KilledWriterKeepsEverythingOlderThan50ms) {
+    const std::uint64_t seed = killSeed();
+    std::cout << "kill test seed " << seed << " (set RH_STORE_KILL_SEED to repeat)\n";
+    RecordProperty("seed", std::to_string(seed));
+    std::mt19937_64 rng(seed);
+    std::uniform_int_distribution<int> killDelayMs(30, 200);
+
+    TempDir dir;
+    const fs::path file = dir / "progress.db";
+    std::int32_t stored = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        ChildProcess child({RH_STORE_KILL_WRITER, "counter", file.string()});
+        ASSERT_TRUE(child.running());
+
+        Reports reports;
+        std::vector<std::string> lines;
+        const auto parseNew = [&] {
+            for (const std::string& line : lines) EXPECT_TRUE(reports.parse(line)) << line;
+            lines.clear();
+        };
+        const auto startDeadline = Clock::now() + 10s;
+        while (reports.done.empty() && Clock::now() < startDeadline) {
+            ASSERT_TRUE(child.readLines(20ms, lines)) << "child exited before reporting";
+            parseNew();
+        }
+        ASSERT_FALSE(reports.done.empty()) << "child never reported";
+        // The child counts on from what the previous, killed run left on disk.
+        ASSERT_EQ(reports.done.front().first, stored + 1);
+
+        const auto killAt = Clock::now() + std::chrono::milliseconds(killDelayMs(rng));
+        while (Clock::now() < killAt) {
+            child.readLines(std::chrono::duration_cast<std::chrono::milliseconds>(killAt - Clock::now()),
+                            lines);
+        }
+        const std::int64_t killNs = nowNs();  // taken before the signal: errs on the safe side
+        child.kill();
+        const auto drainDeadline = Clock::now() + 5s;
+        while (child.readLines(50ms, lines) && Clock::now() < drainDeadline) {
+        }
+        EXPECT_EQ(child.wait(), 128 + 9);
+        parseNew();
+
+        std::int32_t mustHave = stored;
+        for (const auto& [value, at] : reports.done) {
+            if (at <= killNs - std::chrono::nanoseconds(kDurabilityBound).count()) {
+                mustHave = std::max(mustHave, value);
+            }
+        }
+        const std::int32_t mayHave = std::max(stored, reports.lastAnnounced);
+
+        LogCapture log;
+        stored = openStore(file, log)->getInt("counter");
+        EXPECT_GE(stored, mustHave) << "a write older than 50 ms was lost";
+        EXPECT_LE(stored, mayHave) << "the store holds a value that was never set";
+        EXPECT_THAT(log.lines(), testing::IsEmpty());
+        if (HasFatalFailure() || stored < mustHave || stored > mayHave) return;
+    }
+}
+
+}  // namespace
+}  // namespace rh::test

@@ -1,0 +1,90 @@
+// Child program for the store's multi-process tests.
+//   store_kill_writer counter <file>
+//       Counts up under "counter" from the stored value, about once a millisecond, until
+//       killed. Prints "S <v>" before each setInt and "D <v> <steady ns>" after it returns.
+//   store_kill_writer keys <file> <prefix> <count> <shared>
+//       Writes <prefix><i> = i + 1 and "shared" = <shared> for each i, flushes and exits;
+//       exit code 2 when the store logged a save failure or damage.
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "engine/store/SqliteStore.h"
+
+namespace {
+
+std::atomic<bool> troubleLogged{false};
+
+void writeLine(const std::string& line) {
+    // One write per line: lines stay whole in the pipe even when the process dies mid-run.
+    const std::string withEnd = line + "\n";
+    std::size_t done = 0;
+    while (done < withEnd.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, withEnd.data() + done, withEnd.size() - done);
+        if (n <= 0) std::_Exit(3);
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+std::unique_ptr<rh::SqliteStore> openStore(const char* file) {
+    rh::SqliteStoreOptions options;
+    options.file = file;
+    options.log = [](std::string_view line) {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+        troubleLogged = true;
+    };
+    return rh::SqliteStore::open(std::move(options));
+}
+
+std::int64_t steadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int countUntilKilled(const char* file) {
+    auto store = openStore(file);
+    std::int32_t value = store->getInt("counter");
+    // Bounded so a parent that died cannot leave this running forever.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < giveUp) {
+        ++value;
+        writeLine("S " + std::to_string(value));
+        store->setInt("counter", value);
+        writeLine("D " + std::to_string(value) + " " + std::to_string(steadyNs()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return 1;
+}
+
+int writeKeys(const char* file, const std::string& prefix, int count, std::int32_t shared) {
+    auto store = openStore(file);
+    for (int i = 0; i < count; ++i) {
+        store->setInt(prefix + std::to_string(i), i + 1);
+        store->setInt("shared", shared);
+        // Spread the writes over many batches so both processes commit in turns.
+        if (i % 20 == 19) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    store->flush();
+    store.reset();
+    return troubleLogged ? 2 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string_view mode = argc > 1 ? argv[1] : "";
+    if (mode == "counter" && argc == 3) return countUntilKilled(argv[2]);
+    if (mode == "keys" && argc == 6) {
+        return writeKeys(argv[2], argv[3], std::atoi(argv[4]),
+                         static_cast<std::int32_t>(std::atoi(argv[5])));
+    }
+    std::fprintf(stderr, "usage: store_kill_writer counter <file> | keys <file> <prefix> <count> <shared>\n");
+    return 64;
+}

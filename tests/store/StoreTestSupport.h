@@ -1,0 +1,59 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/store/SqliteStore.h"
+
+namespace rh::test {
+
+/// A fresh folder under the system temp dir, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir();
+
+    /// The folder itself.
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+    /// A path inside the folder.
+    [[nodiscard]] std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+/// Collects the store's log lines; safe to call from the store's threads.
+class LogCapture {
+public:
+    /// A sink for SqliteStoreOptions::log.
+    [[nodiscard]] std::function<void(std::string_view)> sink();
+    /// Every line so far.
+    [[nodiscard]] std::vector<std::string> lines() const;
+    /// Lines containing text.
+    [[nodiscard]] std::vector<std::string> linesWith(std::string_view text) const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+/// Opens a store on file logging into log.
+[[nodiscard]] std::unique_ptr<SqliteStore> openStore(const std::filesystem::path& file, LogCapture& log,
+                                                     std::function<bool()> injectCommitFailure = {});
+
+/// Writes bytes to file, replacing it.
+void writeFile(const std::filesystem::path& file, const std::vector<char>& bytes);
+/// Reads the whole file.
+[[nodiscard]] std::vector<char> readFile(const std::filesystem::path& file);
+/// Deterministic pseudo-random bytes.
+[[nodiscard]] std::vector<char> randomBytes(std::size_t count, std::uint32_t seed);
+
+}  // namespace rh::test
