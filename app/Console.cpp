@@ -1,5 +1,6 @@
 #include "app/Console.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -147,7 +148,10 @@ std::string Console::answer(std::string_view line, std::ostream& out, bool& stop
             if (!op) return error(target->type + " has no operation " + target->member);
             std::string why;
             const Argument arg = rest.empty() ? Argument{} : Argument{std::string(rest)};
-            if (!op->call(*found, arg, why)) return error(target->member + " " + why);
+            if (!op->call(*found, arg, why)) {
+                const std::string given = rest.empty() ? "" : ", got \"" + std::string(rest) + "\"";
+                return error(target->member + " " + why + given);
+            }
             return "ok";
         }
         const FieldInfo* field = type->field(target->member);
@@ -208,10 +212,21 @@ std::string Console::answer(std::string_view line, std::ostream& out, bool& stop
         const ObjectRef o = findObject(name);
         if (!o) return error("no object named " + std::string(name));
         if (!o.get<UiRect>()) return error(std::string(name) + " is not a UI rectangle");
-        if (command == "drag")
+        // Like a finger: the first drag touches down, release lifts where the last drag was.
+        const auto held = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.object == o; });
+        if (command == "drag") {
+            if (held == held_.end()) {
+                held_.push_back({o, at});
+                Ui::pointerDown(o, {at, 0});
+            } else {
+                held->at = at;
+            }
             Ui::drag(o, {at, 0});
-        else
-            Ui::pointerUp(o, {o.get<UiRect>()->screenPosition(), 0});
+        } else {
+            const Vec2 liftAt = held == held_.end() ? o.get<UiRect>()->screenPosition() : held->at;
+            if (held != held_.end()) held_.erase(held);
+            Ui::pointerUp(o, {liftAt, 0});
+        }
         return "ok";
     }
     if (command == "pos") {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "platform/Object.h"
 
 namespace rh {
 
@@ -29,8 +30,15 @@ private:
     std::string answer(std::string_view line, std::ostream& out, bool& stop);
     void stepFrames(int n, float dt);
 
+    /// A UI rectangle a drag is holding down, and where it is now.
+    struct Held {
+        ObjectRef object;
+        Vec2 at;
+    };
+
     Engine& engine_;
     int sink_;
+    std::vector<Held> held_;
     std::mutex capturedMutex_;  // log lines may come from the store's writer thread
     std::deque<std::string> captured_;
     std::size_t dropped_ = 0;

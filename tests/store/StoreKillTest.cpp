@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/store/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/store/StoreTestSupport.h"
 
 #ifndef RH_STORE_KILL_WRITER

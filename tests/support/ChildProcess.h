@@ -10,8 +10,9 @@ namespace rh::test {
 /// A child program whose stdout comes back through a pipe, read line by line.
 class ChildProcess {
 public:
+    enum class Stderr { Inherit, Discard };
     /// Starts args[0] with args; check running() for success.
-    explicit ChildProcess(const std::vector<std::string>& args);
+    explicit ChildProcess(const std::vector<std::string>& args, Stderr stderrTo = Stderr::Inherit);
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
     /// Kills and reaps the child if it is still there.
