@@ -92,6 +92,7 @@ bool Console::execute(std::string_view line, std::ostream& out) {
     if (line.empty() || line.front() == '#') return true;
     bool stop = false;
     const std::string reply = answer(line, out, stop);
+    engine_.store().endFrame();  // what a command wrote leaves as a frame's writes would
     out << reply << '\n';
     out.flush();
     return !stop && !engine_.quitRequested;

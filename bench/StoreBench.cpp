@@ -60,7 +60,21 @@ double percentile(std::vector<std::int64_t>& samples, double fraction) {
     return static_cast<double>(samples[at]);
 }
 
+/// The median cost of the two clock reads around every timed call, taken off each sample
+/// so the percentiles show the call alone.
+std::int64_t clockOverheadNs() {
+    std::vector<std::int64_t> empty(100'000);
+    for (auto& sample : empty) {
+        const auto start = Clock::now();
+        sample = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+    }
+    return static_cast<std::int64_t>(percentile(empty, 0.5));
+}
+
 void publish(benchmark::State& state, std::vector<std::int64_t>& samples) {
+    const std::int64_t overhead = clockOverheadNs();
+    for (auto& sample : samples) sample = std::max<std::int64_t>(0, sample - overhead);
+    state.counters["clock_ns"] = static_cast<double>(overhead);
     state.counters["p50_ns"] = percentile(samples, 0.50);
     state.counters["p99_ns"] = percentile(samples, 0.99);
     state.counters["p99.9_ns"] = percentile(samples, 0.999);
@@ -88,6 +102,7 @@ void BM_StoreSetInt(benchmark::State& state) {
         const auto start = Clock::now();
         store->setInt(key, ++value);
         samples.push_back(elapsedNs(start, Clock::now()));
+        if (next == 0) store->endFrame();
     }
     store->flush();
     publish(state, samples);
@@ -115,20 +130,24 @@ void BM_StoreGetInt(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreGetInt)->Iterations(2'000'000)->UseRealTime();
 
-// Simulated frames of 1 ms, each writing 200 keys spread over a large save, for three
-// seconds: the WAL grows fast enough for many checkpoints, and max_ns is the worst frame
-// hitch any single setInt caused.
+// Simulated frames for three seconds with a writer and checkpoints running behind them.
+// Arguments: keys in the save, writes per frame, frame length in microseconds.
+// {50000, 200, 1000} grows the WAL fast enough for many checkpoints: its max_ns is the worst
+// hitch any single setInt caused. Each frame starts with the map cold in the caches, so
+// p50 and p99 here are dominated by memory misses that a getInt in its place pays as well.
 void BM_StoreSetIntDuringCheckpoints(benchmark::State& state) {
     BenchDir dir;
     auto store = openStore(dir);
-    const auto keys = makeKeys(50'000);
+    const auto keys = makeKeys(static_cast<int>(state.range(0)));
     for (const std::string& key : keys) store->setInt(key, 0);
     store->flush();
-    constexpr int kWritesPerFrame = 200;
-    constexpr auto kFrame = std::chrono::milliseconds(1);
+    const auto kWritesPerFrame = static_cast<int>(state.range(1));
+    const auto kFrame = std::chrono::microseconds(state.range(2));
     constexpr auto kDuration = std::chrono::seconds(3);
     std::vector<std::int64_t> samples;
-    samples.reserve(static_cast<std::size_t>(kWritesPerFrame * 4000));
+    samples.reserve(static_cast<std::size_t>(kWritesPerFrame) * static_cast<std::size_t>(kDuration / kFrame + 1));
+    std::vector<std::int64_t> frameEnds;
+    frameEnds.reserve(static_cast<std::size_t>(kDuration / kFrame + 1));
     const rh::SqliteStoreStats before = store->stats();
     for (auto _ : state) {
         std::size_t next = 0;
@@ -137,21 +156,29 @@ void BM_StoreSetIntDuringCheckpoints(benchmark::State& state) {
         for (auto frame = Clock::now(); frame < end; frame += kFrame) {
             for (int i = 0; i < kWritesPerFrame; ++i) {
                 // A stride that is coprime with the key count visits every key, scattered.
-                next = (next + 7919) % keys.size();
+                next = (next + 7919) % keys.size();  // for 14 keys: every key in turn
                 const auto start = Clock::now();
                 store->setInt(keys[next], ++value);
                 samples.push_back(elapsedNs(start, Clock::now()));
             }
-            std::this_thread::sleep_until(frame + kFrame);
+            // The engine hands the frame's writes over once, after the frame.
+            const auto handOver = Clock::now();
+            store->endFrame();
+            frameEnds.push_back(elapsedNs(handOver, Clock::now()));
+            while (Clock::now() < frame + kFrame) {
+            }
         }
         store->flush();
     }
     const rh::SqliteStoreStats after = store->stats();
     publish(state, samples);
+    state.counters["endFrame_p99_ns"] = percentile(frameEnds, 0.99);
     state.counters["setInts"] = static_cast<double>(samples.size());
     state.counters["commits"] = static_cast<double>(after.commits - before.commits);
     state.counters["checkpoints"] = static_cast<double>(after.checkpoints - before.checkpoints);
 }
-BENCHMARK(BM_StoreSetIntDuringCheckpoints)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreSetIntDuringCheckpoints)
+    ->Args({50'000, 200, 1000})
+    ->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

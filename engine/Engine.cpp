@@ -76,6 +76,7 @@ void Engine::step(float dt) {
     routines_.resumeDue(clock_.gameTime());
     for (EngineModule* m : modules_) m->frame(clock_.delta());
     world_.flushDestroyed(clock_.gameTime());
+    store_->endFrame();
 
     if (pendingLoad_) {
         const int next = *pendingLoad_;

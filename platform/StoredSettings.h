@@ -16,6 +16,9 @@ public:
     virtual void setInt(std::string_view key, std::int32_t value) = 0;
     /// Makes every earlier write durable before returning (scene change, focus loss, quit).
     virtual void flush() = 0;
+    /// Called by the engine after every frame step: the frame's writes start their way to
+    /// the disk together, so a write on its own never touches another thread.
+    virtual void endFrame() {}
 };
 
 /// The running game's stored settings.

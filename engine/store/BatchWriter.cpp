@@ -48,19 +48,21 @@ void BatchWriter::start() {
     }
 }
 
-void BatchWriter::enqueue(std::string_view key, std::int32_t value) {
+void BatchWriter::enqueue(std::vector<Change>& changes) {
+    if (changes.empty()) return;
     bool wake = false;
     {
         const std::lock_guard lock(mutex_);
-        if (const auto it = pending_.find(key); it != pending_.end()) {
-            it->second = value;
+        queuedSeq_ += changes.size();
+        if (pending_.empty()) {
+            pending_.swap(changes);
         } else {
-            pending_.emplace(std::string(key), value);
+            pending_.insert(pending_.end(), changes.begin(), changes.end());
         }
-        ++queuedSeq_;
         wake = !awake_;
         awake_ = true;
     }
+    changes.clear();
     // Only the idle-to-busy transition costs a system call.
     if (wake) wakeCv_.notify_one();
 }
@@ -117,17 +119,17 @@ void BatchWriter::run() {
             continue;
         }
 
-        // A failed batch is still in batch_; newer changes win over it key by key.
-        if (batch_.empty()) {
-            batch_.swap(pending_);
-        } else {
-            for (const auto& [key, value] : pending_) batch_.insert_or_assign(key, value);
-            pending_.clear();
-        }
+        // The game thread only ever waits for this swap; sorting the changes out happens
+        // after the lock is released.
+        drained_.swap(pending_);
         const std::uint64_t seq = queuedSeq_;
         const bool lastChance = stopping_;
         flushRequested_ = false;
         lock.unlock();
+
+        // A failed batch is still in batch_; newer changes win over it key by key.
+        for (const auto& [key, value] : drained_) batch_.insert_or_assign(*key, value);
+        drained_.clear();
 
         const DbStatus status = save();
         reportOutcome(status);

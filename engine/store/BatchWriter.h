@@ -8,6 +8,8 @@
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/store/Checkpointer.h"
 #include "engine/store/KeyMap.h"
@@ -32,8 +34,12 @@ public:
 
     /// Starts the thread; logs when it cannot be started (changes then stay in memory).
     void start();
-    /// Queues one change. Never touches the disk; wakes the writer only when it sleeps.
-    void enqueue(std::string_view key, std::int32_t value);
+    /// One change: the key lives in the store's memory, unchanged, for the writer's lifetime.
+    using Change = std::pair<const std::string*, std::int32_t>;
+    /// Takes a run of changes, in the order they were written, and leaves changes empty
+    /// (possibly with the capacity of an earlier run, so steady use never allocates).
+    /// Never touches the disk; wakes the writer only when it sleeps.
+    void enqueue(std::vector<Change>& changes);
     /// Blocks until every change queued so far is committed, or until a commit attempt
     /// made for it has failed (the changes stay queued and keep being retried).
     void flush();
@@ -62,7 +68,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wakeCv_;  // writer waits here
     std::condition_variable doneCv_;  // flush waits here
-    KeyMap pending_;
+    std::vector<Change> pending_;     // in the order written; the writer keeps the latest
     std::uint64_t queuedSeq_ = 0;     // changes queued so far
     std::uint64_t savedSeq_ = 0;      // changes committed so far
     std::uint64_t failedCommits_ = 0;
@@ -74,6 +80,7 @@ private:
     // Writer thread only.
     SqliteConnection db_;
     ProgressWriter writer_;
+    std::vector<Change> drained_;     // taken from pending_, its capacity handed back
     KeyMap batch_;                    // being committed, or waiting for a retry
     bool failing_;
     std::chrono::milliseconds backoff_;

@@ -29,6 +29,7 @@ SqliteStore::SqliteStore(SqliteStoreOptions options) : log_(std::move(options.lo
 }
 
 SqliteStore::~SqliteStore() {
+    writer_->enqueue(unsent_);
     // The writer goes first: its last commit may still ask for a checkpoint.
     writer_->stop();
     checkpointer_->stop();
@@ -39,16 +40,31 @@ std::int32_t SqliteStore::getInt(std::string_view key) const {
     return it != values_.end() ? it->second : 0;
 }
 
+namespace {
+// Writes made outside frames (tools, a long frame) still leave within this.
+constexpr auto kLongestUnsent = std::chrono::milliseconds(5);
+}  // namespace
+
 void SqliteStore::setInt(std::string_view key, std::int32_t value) {
-    if (const auto it = values_.find(key); it != values_.end()) {
+    auto it = values_.find(key);
+    if (it != values_.end()) {
         it->second = value;
     } else {
-        values_.emplace(std::string(key), value);
+        it = values_.emplace(std::string(key), value).first;
     }
-    writer_->enqueue(key, value);
+    // Keys are never erased and map nodes never move, so the writer may read this key.
+    const auto now = std::chrono::steady_clock::now();
+    if (unsent_.empty()) unsentSince_ = now;
+    unsent_.emplace_back(&it->first, value);
+    if (now - unsentSince_ >= kLongestUnsent) writer_->enqueue(unsent_);
 }
 
-void SqliteStore::flush() { writer_->flush(); }
+void SqliteStore::endFrame() { writer_->enqueue(unsent_); }
+
+void SqliteStore::flush() {
+    writer_->enqueue(unsent_);
+    writer_->flush();
+}
 
 SqliteStoreStats SqliteStore::stats() const {
     return {writer_->commits(), checkpointer_->completed()};

@@ -1,9 +1,13 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/store/KeyMap.h"
 #include "engine/store/StoreLog.h"
@@ -44,8 +48,11 @@ public:
 
     /// The value under key, or 0 when it was never written. No allocation.
     [[nodiscard]] std::int32_t getInt(std::string_view key) const override;
-    /// Replaces the value in memory and queues it for the writer; never waits on the disk.
+    /// Replaces the value in memory and notes it for the writer; never waits on the disk.
+    /// Notes older than a few milliseconds are handed over here, the rest at endFrame.
     void setInt(std::string_view key, std::int32_t value) override;
+    /// Hands the writes noted since the last hand-over to the writer thread.
+    void endFrame() override;
     /// Returns once every earlier write is committed, or once a commit attempt for them
     /// failed (they stay in memory and keep being retried; the failure is logged).
     void flush() override;
@@ -56,7 +63,9 @@ private:
     explicit SqliteStore(SqliteStoreOptions options);
 
     StoreLog log_;
-    KeyMap values_;  // game thread only
+    KeyMap values_;  // game thread only; the writer reads the keys, which never change
+    std::vector<std::pair<const std::string*, std::int32_t>> unsent_;  // not yet handed over
+    std::chrono::steady_clock::time_point unsentSince_;
     std::unique_ptr<Checkpointer> checkpointer_;
     std::unique_ptr<BatchWriter> writer_;
 };

@@ -83,6 +83,7 @@ TEST(StoreFailure, RetriesOnItsOwnWithoutAFlush) {
     faults.left = 3;
     auto store = openStore(file, log, faults.hook());
     store->setInt("coins", 40);
+    store->endFrame();  // the frame ends; nothing else asks for the write
 
     LogCapture peerLog;
     auto peer = openStore(file, peerLog);

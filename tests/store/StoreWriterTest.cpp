@@ -37,6 +37,7 @@ TEST(StoreWriter, GameThreadKeepsGoingWhileACommitIsStuck) {
     };
     auto store = openStore(file, log, stuckDisk);
     store->setInt("laps", 0);
+    store->endFrame();
     while (!entered) std::this_thread::sleep_for(1ms);
 
     // The writer is inside a commit; none of this may wait for it.
@@ -44,6 +45,7 @@ TEST(StoreWriter, GameThreadKeepsGoingWhileACommitIsStuck) {
         store->setInt("laps", lap);
         store->setInt("lap." + std::to_string(lap % 10), lap);
         ASSERT_EQ(store->getInt("laps"), lap);
+        if (lap % 100 == 0) store->endFrame();
     }
     release = true;
     store->flush();
@@ -86,7 +88,9 @@ TEST(StoreWriter, QuietStoreIsCheckpointedInTheBackground) {
     // once a checkpoint copied them, and the store is still open so none ran at close.
     const std::string mainFileOnly = "file:" + file.string() + "?immutable=1";
     const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (countRows(mainFileOnly) != 2000 && std::chrono::steady_clock::now() < deadline) {
+    // The rows land before the checkpoint's closing fsync returns and is counted.
+    while ((countRows(mainFileOnly) != 2000 || store->stats().checkpoints < 1) &&
+           std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_EQ(countRows(mainFileOnly), 2000);
