@@ -1,9 +1,25 @@
 #include "content/GameContent.h"
+#include "content/SceneGlue.h"
+#include "effects/EffectsTypes.h"
+#include "menu/MenuTypes.h"
+#include "progress/ProgressTypes.h"
 
 namespace rh {
 
-void declareGameTypes(TypeRegistry& /*registry*/) {
-    // Each subsystem adds its list here as its components arrive.
+void declareGameTypes(TypeRegistry& registry) {
+    // One list per subsystem, each next to its components.
+    declareProgressTypes(registry);
+    declareMenuTypes(registry);
+    declareEffectsTypes(registry);
+
+    // The scenes' own glue.
+    registry.component<PanelSwitch>("PanelSwitch")
+        .field("Targets", &PanelSwitch::Targets)
+        .operation("Show", &PanelSwitch::Show)
+        .operation("Hide", &PanelSwitch::Hide);
+    registry.component<ComingSoon>("ComingSoon")
+        .field("ModeName", &ComingSoon::ModeName)
+        .operation("BackToMenu", &ComingSoon::BackToMenu);
 }
 
 }  // namespace rh

@@ -1,36 +1,107 @@
+// The title screen the game opens on and returns to: the name, a car on a turntable, and a
+// loading bar that fills one segment a second before the timed change to the menu.
 #include "content/StartScene.h"
 
+#include <string>
+
+#include "content/CarModels.h"
+#include "content/UiBuild.h"
+#include "effects/ObjectCloseTimer.h"
+#include "effects/ObjectFadeIn.h"
+#include "effects/ObjectScale.h"
+#include "effects/RotateMISC.h"
 #include "platform/Camera.h"
 #include "platform/Light.h"
-#include "platform/UiImage.h"
-#include "platform/UiRect.h"
-#include "platform/UiText.h"
+#include "platform/Meshes.h"
 
 namespace rh {
+namespace {
+
+using namespace UiBuild;
+
+constexpr int kSegments = 5;
+constexpr std::int32_t kLoadingSeconds = 5;
+
+MaterialRef look(std::string name, unsigned rgb) {
+    return std::make_shared<Material>(Material{std::move(name), Color::hex(rgb), {}});
+}
+
+void addRenderer(ObjectRef o, MeshRef mesh, MaterialRef material) {
+    auto& r = o.add<Renderer>();
+    r.mesh = std::move(mesh);
+    r.sharedMaterial = std::move(material);
+}
+
+}  // namespace
 
 void buildStartScene() {
     ObjectRef camera = createObject("Main Camera");
     camera.add<Camera>();
-    camera.setPosition({0, 2, -6});
+    camera.setPosition({0, 2.4f, 8});
+    camera.setRotation(Quat::lookRotation(Vec3{0, 0.6f, 0} - camera.position()));
 
     ObjectRef sun = createObject("Sun");
     sun.add<Light>();
-    sun.setEulerAngles({50, -30, 0});
+    sun.setEulerAngles({50, 150, 0});
 
-    ObjectRef background = createObject("Background");
-    auto& bgRect = background.add<UiRect>();
-    bgRect.size = {1920, 1080};
-    background.add<UiImage>().color = Color::hex(0x16181d);
+    ObjectRef ground = createObject("Ground");
+    addRenderer(ground, Meshes::plane({60, 60}), look("start ground", 0x6fa84f));
+    ObjectRef road = createObject("Road");
+    road.setPosition({0, 0.01f, 0});
+    addRenderer(road, Meshes::plane({8, 60}), look("start asphalt", 0x3a3d42));
 
-    ObjectRef title = background.createChild("Title");
-    auto& titleRect = title.add<UiRect>();
-    titleRect.size = {1200, 200};
-    titleRect.position = {0, 120};
-    auto& text = title.add<UiText>();
-    text.text = "ROADHAVEN";
-    text.fontSize = 140;
-    text.bold = true;
-    text.color = Color::hex(0xffb400);
+    ObjectRef turntable = createObject("Turntable");
+    turntable.add<RotateMISC>().Y = 25;
+    CarModels::build(0, turntable);
+
+    // The screen: title over the scene, the loading bar below it.
+    ObjectRef title = text({}, "Title", "ROADHAVEN", {{0.5f, 1}, {0, -120}, {1400, 200}, {0.5f, 1}}, 150, kAccent, true);
+    ObjectRef underline = panel(title, "Title Underline", {{0.5f, 0}, {0, -10}, {900, 10}, {0.5f, 1}},
+                                Color::hex(0xffb400, 0.0f), 5);
+    ObjectRef tagline = text({}, "Tagline", "DRIVE  -  DRIFT  -  RACE", {{0.5f, 1}, {0, -360}, {1000, 60}, {0.5f, 1}},
+                             44, kWhite, true);
+    tagline.hide();
+    auto& underlineFade = underline.add<ObjectFadeIn>();
+    underlineFade.BackgroundFade = underline.get<UiImage>();
+    underlineFade.FadeIn = true;
+    underlineFade.FadeStop = 1;
+    underlineFade.FadeTimer = 0.02f;
+    underlineFade.HaveObjectActiveAfterFadeIn = true;  // the tagline follows the underline in
+    underlineFade.ObjectSetActiveAfterFadeIn = {tagline};
+
+    ObjectRef bar = panel({}, "Loading Bar", {{0.5f, 0}, {0, 140}, {1000, 60}, {0.5f, 0}}, kPanel, 12);
+    std::vector<ObjectRef> segments;
+    for (int i = 0; i < kSegments; ++i) {
+        ObjectRef segment = panel(bar, "Loading Segment " + std::to_string(i + 1),
+                                  {{0, 0.5f}, {10 + static_cast<float>(i) * 198, 0}, {188, 44}, {0, 0.5f}}, kAccent, 8);
+        segment.hide();  // the timer only shows segments
+        segments.push_back(segment);
+    }
+    ObjectRef loadingLabel = text({}, "Loading Label", "LOADING", {{0.5f, 0}, {0, 220}, {600, 60}, {0.5f, 0}}, 40,
+                                  kWhite, true);
+    auto& pulse = loadingLabel.add<ObjectScale>();
+    pulse.TextScale = loadingLabel;
+    ObjectRef ready = text({}, "Ready Label", "LET'S DRIVE!", {{0.5f, 0}, {0, 220}, {600, 60}, {0.5f, 0}}, 44, kAccent,
+                           true);
+    ready.hide();
+
+    // A cover that fades away as the scene opens.
+    ObjectRef cover = panel({}, "Start Fade", fill(), Color::hex(0x000000, 1.0f));
+    auto& coverFade = cover.add<ObjectFadeIn>();
+    coverFade.BackgroundFadeObj = cover;
+    coverFade.BackgroundFade = cover.get<UiImage>();
+    coverFade.FadeOut = true;
+    coverFade.FadeTimer = 0.025f;
+
+    ObjectRef timerObj = createObject("Start Timer");
+    auto& timer = timerObj.add<ObjectCloseTimer>();
+    timer.CloseTime = kLoadingSeconds;
+    timer.Panel = loadingLabel;
+    timer.CloseTheObject = true;
+    timer.TurnObjectsONafterClose = {ready};
+    timer.ChangeToScene = true;
+    timer.useLoadingBar = true;
+    timer.LoadingBar = segments;
 }
 
 }  // namespace rh

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/Component.h"
+
+namespace rh {
+
+/// The body colour buttons: twelve direct choices and stepping through the colours.
+class BodyColor : public Component {
+public:
+    std::int32_t EndValue = 11;  ///< the highest index stepping reaches before it wraps to 0
+
+    void c1();
+    void c2();
+    void c3();
+    void c4();
+    void c5();
+    void c6();
+    void c7();
+    void c8();
+    void c9();
+    void c10();
+    void c11();
+    void c12();
+    void NextColor();
+    void BackColor();
+};
+
+}  // namespace rh

@@ -1,0 +1,69 @@
+#include "menu/LockedCars.h"
+
+#include <algorithm>
+
+#include "menu/MoneyText.h"
+#include "platform/Log.h"
+#include "progress/ProgressStore.h"
+
+namespace rh {
+namespace {
+
+constexpr std::int32_t kStartingCoins = 10000;
+
+/// Lists shorter than the stored keys they mirror are grown, so the keys always have a slot.
+void growTo(std::vector<std::int32_t>& list, std::size_t size) {
+    if (list.size() < size) list.resize(size, 0);
+}
+
+}  // namespace
+
+void LockedCars::onStart() {
+    FirstTime = ProgressStore::read(ProgressStore::kFirstTimePlay);
+    if (FirstTime == 0) {
+        TotalPoints = kStartingCoins;
+        ProgressStore::write(ProgressStore::kCoins, kStartingCoins);
+        FirstTime = FirstTime + 1;
+        ProgressStore::write(ProgressStore::kFirstTimePlay, FirstTime);
+    }
+
+    growTo(RaceCompletedOrNot, std::max(ProgressStore::kRace.size(), RaceLockedObj.size()));
+    for (std::size_t i = 0; i < ProgressStore::kRace.size(); ++i)
+        RaceCompletedOrNot[i] = ProgressStore::read(ProgressStore::kRace[i]);
+    for (std::size_t i = 0; i < RaceLockedObj.size(); ++i) RaceLockedObj[i].setShown(RaceCompletedOrNot[i] != 1);
+
+    TotalPoints = ProgressStore::read(ProgressStore::kCoins);
+    showBalance();
+
+    growTo(CarUnlockedOrNot, std::max(ProgressStore::kCarStatus.size(), CarLockedBTN.size()));
+    for (std::size_t i = 0; i < ProgressStore::kCarStatus.size(); ++i)
+        CarUnlockedOrNot[i] = ProgressStore::read(ProgressStore::kCarStatus[i]);
+    for (std::size_t i = 0; i < CarLockedBTN.size(); ++i) CarLockedBTN[i].setShown(CarUnlockedOrNot[i] != 1);
+}
+
+void LockedCars::BuyThisCar(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= Price.size() ||
+        static_cast<std::size_t>(index) >= CarLockedBTN.size()) {
+        logLine("MENU: no car " + std::to_string(index) + " in the shop's price and lock lists");
+        return;
+    }
+    const auto car = static_cast<std::size_t>(index);
+    const std::int32_t price = Price[car];
+    if (TotalPoints < price) {
+        NotEnoughMoneyAudio.play();
+        return;
+    }
+    if (car < ProgressStore::kCarStatus.size()) ProgressStore::write(ProgressStore::kCarStatus[car], 1);
+    CarBoughtAudio.play();
+    CarLockedBTN[car].hide();
+    TotalPoints = TotalPoints - price;
+    ProgressStore::write(ProgressStore::kCoins, TotalPoints);
+    showBalance();
+}
+
+void LockedCars::showBalance() {
+    TotalPointStr = std::to_string(TotalPoints);
+    TotalPointsText.setText(moneyText(TotalPoints));
+}
+
+}  // namespace rh
