@@ -131,7 +131,7 @@ struct RecordsPanel {
 
 RecordsPanel buildRecords() {
     RecordsPanel p;
-    p.root = panel({}, "Records Panel", {{0, 0.5f}, {60, 60}, {440, 560}, {0, 0.5f}}, kPanel, 24);
+    p.root = panel({}, "Records Panel", {{0, 0.5f}, {60, 60}, {440, 600}, {0, 0.5f}}, kPanel, 24);
     auto row = [&](float y, std::string_view label, std::string_view valueName) {
         text(p.root, std::string(valueName) + " Label", std::string(label), {{0.5f, 1}, {0, y}, {400, 40}, {0.5f, 1}},
              28, kMuted);
@@ -150,31 +150,34 @@ RecordsPanel buildRecords() {
 }
 
 ObjectRef buildPaintPanel(MenuManager& menu) {
-    ObjectRef p = panel({}, "Paint Panel", {{1, 0}, {-60, 60}, {760, 300}, {1, 0}}, kPanel, 24);
+    ObjectRef p = panel({}, "Paint Panel", {{1, 0.5f}, {-60, 60}, {440, 600}, {1, 0.5f}}, kPanel, 24);
     auto& body = p.add<BodyColor>();
     auto& wheels = p.add<WheelColor>();
     body.EndValue = CarModels::kPaints - 1;
     wheels.EndValue = CarModels::kPaints - 1;
+    const auto at = [](float x, float y, float w, float h) { return Place{{0, 1}, {x, y}, {w, h}, {0, 1}}; };
 
-    // The swatches are bound by name: a colour button is c1 to c12.
-    auto swatchRow = [&](Component& target, std::string_view what, float y, const std::vector<MaterialRef>& paints) {
+    // Two rows of six swatches per part; a swatch button calls c1 to c12.
+    auto swatches = [&](Component& target, std::string_view what, float top, const std::vector<MaterialRef>& paints) {
         for (int i = 0; i < CarModels::kPaints; ++i) {
             const std::string n = std::to_string(i + 1);
-            UiButton& b = button(p, std::string(what) + " Colour " + n, "",
-                                 {{0, 1}, {140 + static_cast<float>(i) * 48, y}, {40, 40}, {0, 1}}, 20,
-                                 paints[static_cast<std::size_t>(i)]->color);
-            b.bind(target, "c" + n);
+            const float x = 40 + static_cast<float>(i % 6) * 62;
+            const float y = top - static_cast<float>(i / 6) * 62;
+            button(p, std::string(what) + " Colour " + n, "", at(x, y, 52, 52), 20,
+                   paints[static_cast<std::size_t>(i)]->color)
+                .bind(target, "c" + n);
         }
     };
-    text(p, "Body Label", "BODY", {{0, 1}, {24, -40}, {110, 40}, {0, 1}}, 28, kWhite, true, TextAlign::Left);
-    swatchRow(body, "Body", -40, CarModels::bodyPaints());
-    button(p, "Body Back", "<", {{0, 1}, {140, -100}, {80, 56}, {0, 1}}, 36).bind(body, "BackColor");
-    button(p, "Body Next", ">", {{0, 1}, {230, -100}, {80, 56}, {0, 1}}, 36).bind(body, "NextColor");
-    button(p, "Factory Paint", "FACTORY", {{0, 1}, {320, -100}, {200, 56}, {0, 1}}, 28).bind(menu, "ColorSelect", 0);
+    text(p, "Paint Title", "PAINT", {{0.5f, 1}, {0, -24}, {400, 50}, {0.5f, 1}}, 36, kAccent, true);
+    text(p, "Body Label", "BODY", at(40, -80, 300, 40), 28, kWhite, true, TextAlign::Left);
+    swatches(body, "Body", -130, CarModels::bodyPaints());
+    button(p, "Body Back", "<", at(40, -264, 80, 56), 36).bind(body, "BackColor");
+    button(p, "Body Next", ">", at(130, -264, 80, 56), 36).bind(body, "NextColor");
+    button(p, "Factory Paint", "FACTORY", at(220, -264, 180, 56), 28).bind(menu, "ColorSelect", 0);
 
-    text(p, "Wheel Label", "WHEELS", {{0, 1}, {24, -180}, {110, 40}, {0, 1}}, 28, kWhite, true, TextAlign::Left);
-    swatchRow(wheels, "Wheel", -180, CarModels::wheelPaints());
-    button(p, "Wheel Next", ">", {{0, 1}, {140, -240}, {80, 56}, {0, 1}}, 36).bind(wheels, "NextColor");
+    text(p, "Wheel Label", "WHEELS", at(40, -340, 300, 40), 28, kWhite, true, TextAlign::Left);
+    swatches(wheels, "Wheel", -390, CarModels::wheelPaints());
+    button(p, "Wheel Next", ">", at(40, -524, 80, 56), 36).bind(wheels, "NextColor");
     return p;
 }
 
@@ -182,16 +185,16 @@ ObjectRef buildPaintPanel(MenuManager& menu) {
 /// locked car's buy button covers its drive button.
 ObjectRef buildCarControls(MenuManager& menu, LockedCars& shop, PanelSwitch& openModes) {
     ObjectRef controls = node({}, "Car Controls", fill());
-    button(controls, "Back Car", "<", {{0.5f, 0.5f}, {-560, 40}, {130, 180}}, 80).bind(menu, "BackCar");
-    button(controls, "Next Car", ">", {{0.5f, 0.5f}, {560, 40}, {130, 180}}, 80).bind(menu, "NextCar");
+    button(controls, "Back Car", "<", {{0.5f, 0.5f}, {-380, 60}, {130, 180}}, 80).bind(menu, "BackCar");
+    button(controls, "Next Car", ">", {{0.5f, 0.5f}, {380, 60}, {130, 180}}, 80).bind(menu, "NextCar");
 
     for (int i = 0; i < CarModels::kCount; ++i)
         button(controls, "Car Choice " + std::to_string(i + 1), std::to_string(i + 1),
-               {{0.5f, 1}, {(static_cast<float>(i) - 2.5f) * 90, -170}, {76, 66}}, 34)
+               {{0.5f, 1}, {(static_cast<float>(i) - 2.5f) * 90, -190}, {76, 66}}, 34)
             .bind(menu, "SelectCar", i);
 
     ObjectRef hint = text(controls, "Carousel Hint", "Use the arrows to look through the cars",
-                          {{0.5f, 1}, {0, -240}, {900, 44}}, 30, kMuted);
+                          {{0.5f, 1}, {0, -260}, {900, 44}}, 30, kMuted);
     hint.add<DestroyObject>().Timer = 8;
 
     for (int i = 0; i < CarModels::kCount; ++i) {
