@@ -1,4 +1,5 @@
 #include "content/GameContent.h"
+#include "city/CityTypes.h"
 #include "content/SceneGlue.h"
 #include "effects/EffectsTypes.h"
 #include "menu/MenuTypes.h"
@@ -11,6 +12,7 @@ void declareGameTypes(TypeRegistry& registry) {
     declareProgressTypes(registry);
     declareMenuTypes(registry);
     declareEffectsTypes(registry);
+    declareCityTypes(registry);
 
     // The scenes' own glue.
     registry.component<PanelSwitch>("PanelSwitch")

@@ -1,0 +1,180 @@
+// Drift points and drift coins, frame by frame, from the values the car publishes.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "city/DriftControl.h"
+#include "city/DriftPointScriptNormal.h"
+#include "platform/Time.h"
+#include "platform/VehiclePublished.h"
+#include "progress/ProgressStore.h"
+#include "progress/TPScontrolShared.h"
+#include "tests/support/EngineFixture.h"
+
+namespace rh::test {
+namespace {
+
+TextRef makeText(const char* name) { return TextRef(createObject(name).add<UiText>()); }
+
+class DriftScoring : public EngineFixture {
+protected:
+    DriftScoring() {
+        VehiclePublished::IsDriftNow = false;
+        VehiclePublished::StaticSpeed = 0;
+        TPScontrolShared::Coins = 0;
+    }
+    ~DriftScoring() override { Time::setScale(1); }
+
+    /// Runs frames with the car drifting or not.
+    void drive(bool drifting, int count) {
+        VehiclePublished::IsDriftNow = drifting;
+        frames(count);
+    }
+};
+
+class DriftControlTest : public DriftScoring {
+protected:
+    void SetUp() override {
+        engine->store().setInt("DriftPoints", 1000);
+        loadScene(2, [this] {
+            drift = &createObject("drift scoring").add<DriftControl>();
+            drift->DriftPoints = makeText("drift points");
+            drift->DriftText = createObject("drift text");
+            drift->TotalPointsText = makeText("total points");
+            drift->DriftPointSound = createObject("drift sound");
+            drift->SpeedTrigger = createObject("speed panel");
+            drift->SpeedDisplay = makeText("speed");
+            drift->HighestSpeedText = makeText("highest speed");
+            drift->SpeedTrackerOn = 80;
+        });
+    }
+    DriftControl* drift = nullptr;
+};
+
+TEST_F(DriftControlTest, EachDriftingFrameEarnsATenthOfTheSceneScoreSoFar) {
+    std::vector<int> gains;
+    int before = engine->store().getInt("DriftPoints");
+    const auto driftFrames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            drive(true, 1);
+            const int now = engine->store().getInt("DriftPoints");
+            gains.push_back(now - before);
+            before = now;
+        }
+    };
+    driftFrames(3);
+    drive(false, 5);
+    EXPECT_FALSE(drift->DriftText.shown());
+    EXPECT_FALSE(drift->DriftPointSound.shown());
+    driftFrames(3);
+    EXPECT_EQ(gains, (std::vector<int>{2, 5, 7, 10, 12, 15}));
+    EXPECT_EQ(drift->DriftPoints.text(), "x150");
+    EXPECT_TRUE(drift->DriftText.shown());
+    EXPECT_TRUE(drift->DriftPointSound.shown());
+    // The total shown is the one from before this frame's gain.
+    EXPECT_EQ(drift->TotalPointsText.text(), std::to_string(1000 + 2 + 5 + 7 + 10 + 12));
+}
+
+TEST_F(DriftControlTest, SlowMotionAndPauseHoldScoreAndIndicators) {
+    drive(true, 2);
+    const int saved = engine->store().getInt("DriftPoints");
+    for (float scale : {0.3f, 0.0f}) {
+        Time::setScale(scale);
+        drive(false, 3);
+        EXPECT_EQ(engine->store().getInt("DriftPoints"), saved) << scale;
+        EXPECT_TRUE(drift->DriftText.shown()) << scale;
+        EXPECT_TRUE(drift->DriftPointSound.shown()) << scale;
+        EXPECT_EQ(drift->TotalPointsText.text(), std::to_string(saved)) << scale;
+    }
+    Time::setScale(1);
+    drive(true, 1);
+    EXPECT_EQ(drift->DriftPoints.text(), "x75");  // the third drifting frame of the scene
+}
+
+TEST_F(DriftControlTest, SpeedPanelFromTheThresholdAndAHighestThatNeverFalls) {
+    struct Step {
+        float speed;
+        bool panel;
+        const char* shown;
+        const char* highest;
+    };
+    const Step steps[] = {
+        {79.9f, false, "", ""},
+        {80.0f, true, "80 KM/H", "80 KM/H"},
+        {121.6f, true, "122 KM/H", "122 KM/H"},
+        {95.2f, true, "95 KM/H", "122 KM/H"},
+        {40.0f, false, "95 KM/H", "122 KM/H"},
+    };
+    for (const Step& s : steps) {
+        VehiclePublished::StaticSpeed = s.speed;
+        frames(1);
+        EXPECT_EQ(drift->SpeedTrigger.shown(), s.panel) << s.speed;
+        EXPECT_EQ(drift->SpeedDisplay.text(), s.shown) << s.speed;
+        EXPECT_EQ(drift->HighestSpeedText.text(), s.highest) << s.speed;
+    }
+}
+
+class DriftCoinsTest : public DriftScoring {
+protected:
+    void build(bool use3DText, int multiplier) {
+        engine->store().setInt("coins", 500);
+        loadScene(2, [=, this] {
+            coins = &createObject("drift coins").add<DriftPointScriptNormal>();
+            coins->Use3DText = use3DText;
+            coins->DriftPoints3D = Text3DRef(createObject("drift points 3d").add<Text3D>());
+            coins->DriftPoints = makeText("drift points");
+            coins->DriftScoreMultiplier = multiplier;
+            coins->DriftText = createObject("drift text");
+            coins->TotalPointsText = makeText("total points");
+            coins->DriftPointSound = createObject("drift sound");
+        });
+    }
+    DriftPointScriptNormal* coins = nullptr;
+};
+
+TEST_F(DriftCoinsTest, ADriftOfMoreThanTenIsBankedWhenItEnds) {
+    build(false, 1);
+    drive(true, 10);
+    drive(false, 1);
+    EXPECT_EQ(engine->store().getInt("coins"), 500) << "a drift of 10 is dropped";
+    EXPECT_FALSE(coins->DriftText.shown());
+    EXPECT_FALSE(coins->DriftPointSound.shown());
+
+    drive(true, 11);
+    EXPECT_EQ(coins->DriftPoints.text(), "x11");
+    EXPECT_EQ(engine->store().getInt("coins"), 500) << "nothing banks while drifting";
+    drive(false, 1);
+    EXPECT_EQ(engine->store().getInt("coins"), 511);
+    EXPECT_EQ(DriftPointScriptNormal::TotalPoints, 511);
+    EXPECT_EQ(TPScontrolShared::Coins, 11);
+    drive(false, 1);
+    EXPECT_EQ(coins->TotalPointsText.text(), "511");
+    EXPECT_EQ(engine->store().getInt("coins"), 511) << "banked once";
+}
+
+TEST_F(DriftCoinsTest, ScoreShowsAsDigitsIn3DOrBehindAnXOnScreen) {
+    for (bool use3D : {true, false}) {
+        build(use3D, 25);
+        drive(true, 10);
+        const ObjectRef text3D = findObject("drift points 3d");
+        const std::string shown = use3D ? text3D.get<Text3D>()->text : coins->DriftPoints.text();
+        EXPECT_EQ(shown, use3D ? "250" : "x250");
+    }
+}
+
+TEST_F(DriftCoinsTest, PauseNeitherBanksNorResetsADriftUnderWay) {
+    build(false, 5);
+    drive(true, 3);
+    Time::setScale(0);
+    drive(false, 4);
+    EXPECT_EQ(engine->store().getInt("coins"), 500);
+    EXPECT_TRUE(coins->DriftText.shown());
+    Time::setScale(1);
+    drive(true, 1);
+    EXPECT_EQ(coins->DriftPoints.text(), "x20");
+    drive(false, 1);
+    EXPECT_EQ(engine->store().getInt("coins"), 520);
+}
+
+}  // namespace
+}  // namespace rh::test
