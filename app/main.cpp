@@ -1,5 +1,5 @@
-// roadhaven: the game. With --headless it runs with no window and no audio device and reads
-// automation console commands from a script or standard input.
+// roadhaven: the game. It opens its window; with --headless it runs with no window and no
+// audio device and reads automation console commands from a script or standard input.
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -13,6 +13,7 @@
 #include "app/DataFolder.h"
 #include "app/LogFile.h"
 #include "content/GameContent.h"
+#include "desktop/DesktopFrontEnd.h"
 #include "engine/Engine.h"
 #include "engine/store/SqliteStore.h"
 #include "headless/HeadlessBackend.h"
@@ -24,10 +25,28 @@ struct Options {
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::uint64_t> seed;
     std::optional<std::filesystem::path> script;
+    // The window only.
+    std::optional<std::pair<int, int>> windowSize;
+    bool fullscreen = false;
+    std::optional<std::filesystem::path> screenshots;
 };
 
 constexpr std::string_view kUsage =
-    "usage: roadhaven --headless [--data-dir DIR] [--seed N] [--script FILE]\n";
+    "usage: roadhaven --headless [--data-dir DIR] [--seed N] [--script FILE]\n"
+    "       roadhaven [--data-dir DIR] [--seed N] [--script FILE] [--window WxH] [--fullscreen]\n"
+    "                 [--screenshots DIR]\n";
+
+std::optional<std::pair<int, int>> parseSize(std::string_view text) {
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos) return std::nullopt;
+    int w = 0, h = 0;
+    const auto a = std::from_chars(text.data(), text.data() + x, w);
+    const auto b = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
+    if (a.ec != std::errc() || a.ptr != text.data() + x || b.ec != std::errc() || b.ptr != text.data() + text.size())
+        return std::nullopt;
+    if (w < 160 || h < 120 || w > 8192 || h > 8192) return std::nullopt;
+    return std::pair{w, h};
+}
 
 std::optional<Options> parse(int argc, char** argv) {
     Options o;
@@ -52,10 +71,21 @@ std::optional<Options> parse(int argc, char** argv) {
             auto v = value();
             if (!v) return std::nullopt;
             o.script = std::filesystem::path(*v);
+        } else if (a == "--window") {
+            auto v = value();
+            if (!v || !(o.windowSize = parseSize(*v))) return std::nullopt;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--screenshots") {
+            auto v = value();
+            if (!v || v->empty()) return std::nullopt;
+            o.screenshots = std::filesystem::path(*v);
         } else {
             return std::nullopt;
         }
     }
+    // The window's options mean nothing without a window.
+    if (o.headless && (o.windowSize || o.fullscreen || o.screenshots)) return std::nullopt;
     return o;
 }
 
@@ -67,19 +97,31 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
-    if (!options->headless) {
-        std::cerr << "roadhaven: this build has no desktop window yet; run it with --headless\n" << kUsage;
-        return 2;
-    }
-
     const std::filesystem::path data = rh::dataFolder(options->dataDir);
     std::error_code ec;
     std::filesystem::create_directories(data, ec);
 
-    rh::HeadlessBackend backend;
+    rh::HeadlessBackend headless;
+    std::unique_ptr<rh::DesktopFrontEnd> desktop;
+    if (!options->headless) {
+        rh::DesktopOptions desktopOptions;
+        if (options->windowSize) {
+            desktopOptions.window.width = options->windowSize->first;
+            desktopOptions.window.height = options->windowSize->second;
+        }
+        desktopOptions.window.fullscreen = options->fullscreen;
+        desktopOptions.screenshotDir = options->screenshots.value_or(data / "screenshots");
+        std::string why;
+        desktop = rh::DesktopFrontEnd::open(desktopOptions, why);
+        if (!desktop) {
+            std::cerr << "roadhaven: " << why << "; run it with --headless, or under xvfb-run\n";
+            return 1;
+        }
+    }
+
     rh::EngineOptions engineOptions;
     engineOptions.seed = options->seed.value_or(std::random_device{}());
-    engineOptions.backend = &backend;
+    engineOptions.backend = desktop ? static_cast<rh::Backend*>(desktop.get()) : &headless;
     rh::Engine engine(std::move(engineOptions));
 
     rh::LogFile logFile(data / "roadhaven.log");
@@ -98,6 +140,7 @@ int main(int argc, char** argv) {
     for (auto& scene : rh::gameScenes()) engine.registerScene(scene.buildIndex, scene.name, scene.build);
 
     rh::Console console(engine);
+    if (desktop) desktop->attach(engine);
     engine.loadNow(0);
     if (options->script) {
         std::ifstream script(*options->script);
@@ -105,7 +148,12 @@ int main(int argc, char** argv) {
             std::cerr << "roadhaven: cannot read script " << options->script->string() << "\n";
             return 2;
         }
-        console.run(script, std::cout);
+        if (desktop)
+            desktop->runRoute(console, script, std::cout);
+        else
+            console.run(script, std::cout);
+    } else if (desktop) {
+        desktop->run();
     } else {
         console.run(std::cin, std::cout);
     }

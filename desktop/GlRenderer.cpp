@@ -1,0 +1,695 @@
+#include "desktop/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/Meshes.h"
+#include "platform/UiRect.h"
+
+namespace rh::gfx {
+namespace {
+
+constexpr float kShadowDistance = 70.0f;  // metres of view that get shadows
+constexpr int kInstanceFloats = 16;
+
+struct Rgb {
+    float r, g, b;
+};
+float linear(float c) { return std::pow(std::clamp(c, 0.0f, 1.0f), 2.2f); }
+Rgb toLinear(Color c) { return {linear(c.r), linear(c.g), linear(c.b)}; }
+Rgb scale(Rgb a, float s) { return {a.r * s, a.g * s, a.b * s}; }
+
+GLint uniform(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+void setVec3(GLuint p, const char* name, Rgb c) { glUniform3f(uniform(p, name), c.r, c.g, c.b); }
+void setVec3(GLuint p, const char* name, Vec3 v) { glUniform3f(uniform(p, name), v.x, v.y, v.z); }
+void setMat4(GLuint p, const char* name, const Mat4& m) { glUniformMatrix4fv(uniform(p, name), 1, GL_FALSE, m.m); }
+
+float maxScale(const Mat4& m) {
+    const float sx = m.m[0] * m.m[0] + m.m[1] * m.m[1] + m.m[2] * m.m[2];
+    const float sy = m.m[4] * m.m[4] + m.m[5] * m.m[5] + m.m[6] * m.m[6];
+    const float sz = m.m[8] * m.m[8] + m.m[9] * m.m[9] + m.m[10] * m.m[10];
+    return std::sqrt(std::max({sx, sy, sz}));
+}
+
+/// Inverse of a general 4×4 matrix (cofactors), for the sky's view directions.
+Mat4 inverse(const Mat4& a) {
+    const float* m = a.m;
+    Mat4 r;
+    float* inv = r.m;
+    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] + m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] - m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] + m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] - m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] - m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] + m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] - m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] + m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] + m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] - m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] + m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] - m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] - m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
+    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] + m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] - m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] + m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+    const float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+    if (std::abs(det) < 1e-20f) return Mat4{};
+    for (float& v : r.m) v /= det;
+    return r;
+}
+
+GLuint makeTexture(GLenum internal, GLenum format, int w, int h, const void* pixels, bool mipmaps, bool repeat) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    return t;
+}
+
+}  // namespace
+
+struct GlRenderer::GpuMesh {
+    std::weak_ptr<const Mesh> source;
+    GLuint vao = 0, vertices = 0, indices = 0;
+    GLsizei indexCount = 0;
+    Vec3 center;
+    float radius = 0;
+
+    ~GpuMesh() {
+        glDeleteVertexArrays(1, &vao);
+        glDeleteBuffers(1, &vertices);
+        glDeleteBuffers(1, &indices);
+    }
+};
+
+GlRenderer::GlRenderer(GlslDialect dialect) : dialect_(dialect) {
+    struct {
+        GLuint* program;
+        const char *vs, *fs;
+    } programs[] = {{&meshProgram_, "mesh.vert", "mesh.frag"},
+                    {&shadowProgram_, "shadow.vert", "shadow.frag"},
+                    {&skyProgram_, "sky.vert", "sky.frag"},
+                    {&uiProgram_, "ui.vert", "ui.frag"},
+                    {&text3dProgram_, "text3d.vert", "ui.frag"}};
+    for (auto& p : programs) {
+        *p.program = buildProgram(p.vs, p.fs, dialect_, error_);
+        if (!*p.program) return;
+    }
+    glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(1, &instanceBuffer_);
+
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiVertices_);
+    glGenBuffers(1, &uiIndices_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVertices_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices_);
+    const GLsizei uiStride = 14 * sizeof(float);
+    const int uiSizes[] = {2, 2, 4, 2, 4};
+    std::size_t offset = 0;
+    for (GLuint i = 0; i < 5; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, uiSizes[i], GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<const void*>(offset));
+        offset += static_cast<std::size_t>(uiSizes[i]) * sizeof(float);
+    }
+
+    glGenVertexArrays(1, &textVao_);
+    glGenBuffers(1, &textVertices_);
+    glBindVertexArray(textVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, textVertices_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices_);  // the same quad pattern
+    const GLsizei textStride = 9 * sizeof(float);
+    const int textSizes[] = {3, 2, 4};
+    offset = 0;
+    for (GLuint i = 0; i < 3; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, textSizes[i], GL_FLOAT, GL_FALSE, textStride, reinterpret_cast<const void*>(offset));
+        offset += static_cast<std::size_t>(textSizes[i]) * sizeof(float);
+    }
+    glBindVertexArray(0);
+
+    fontTexture_ = makeTexture(GL_R8, GL_RED, FontAtlas::kSize, FontAtlas::kSize, font_.pixels().data(), false, false);
+    font_.markClean();
+    const Image& pictures = pictures_.image();
+    pictureTexture_ = makeTexture(GL_RGBA8, GL_RGBA, pictures.width, pictures.height, pictures.rgba.data(), true, false);
+    if (!font_.loaded()) warnOnce("RENDER: " + font_.loadError() + "; texts are not drawn");
+}
+
+GlRenderer::~GlRenderer() {
+    meshes_.clear();
+    for (auto& [name, t] : textures_) glDeleteTextures(1, &t.id);
+    const GLuint programs[] = {meshProgram_, shadowProgram_, skyProgram_, uiProgram_, text3dProgram_};
+    for (GLuint p : programs) glDeleteProgram(p);
+    const GLuint arrays[] = {emptyVao_, uiVao_, textVao_};
+    glDeleteVertexArrays(3, arrays);
+    const GLuint buffers[] = {instanceBuffer_, uiVertices_, uiIndices_, textVertices_};
+    glDeleteBuffers(4, buffers);
+    const GLuint textures[] = {fontTexture_, pictureTexture_, shadowTexture_};
+    glDeleteTextures(3, textures);
+    glDeleteFramebuffers(1, &sceneFbo_);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    const GLuint renderbuffers[] = {sceneColor_, sceneDepth_};
+    glDeleteRenderbuffers(2, renderbuffers);
+}
+
+void GlRenderer::warnOnce(const std::string& line) {
+    if (warned_.insert(line).second) warnings_.push_back(line);
+}
+
+std::vector<std::string> GlRenderer::takeWarnings() { return std::exchange(warnings_, {}); }
+
+const GlRenderer::GpuMesh* GlRenderer::meshFor(const MeshRef& mesh) {
+    auto& slot = meshes_[mesh.get()];
+    // A slot whose mesh died can be met again at the same address by a new mesh.
+    if (slot && slot->source.lock() == mesh) return slot.get();
+    slot = std::make_unique<GpuMesh>();
+    GpuMesh& g = *slot;
+    g.source = mesh;
+    const Mesh& m = *mesh;
+    std::vector<float> vertices;
+    vertices.reserve(m.positions.size() * 6);
+    for (std::size_t i = 0; i < m.positions.size(); ++i) {
+        const Vec3 p = m.positions[i];
+        const Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3::up();
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    }
+    std::vector<std::uint32_t> indices;
+    indices.reserve(m.indices.size());
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const std::uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
+        if (a < m.positions.size() && b < m.positions.size() && c < m.positions.size())
+            indices.insert(indices.end(), {a, b, c});  // a bad index would read outside the buffer
+    }
+    const Meshes::Bounds b = Meshes::bounds(m);
+    g.center = b.center();
+    g.radius = (b.max - b.center()).length();
+    g.indexCount = static_cast<GLsizei>(indices.size());
+
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vertices);
+    glGenBuffers(1, &g.indices);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    for (GLuint i = 2; i < 6; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribDivisor(i, 1);
+    }
+    glBindVertexArray(0);
+    return slot.get();
+}
+
+const GlRenderer::GpuTexture* GlRenderer::textureFor(const std::string& name) {
+    if (name.empty()) return nullptr;
+    if (auto it = textures_.find(name); it != textures_.end()) return it->second.id ? &it->second : nullptr;
+    GpuTexture& t = textures_[name];
+    const auto surface = makeSurfaceTexture(name);
+    if (!surface) {
+        warnOnce("RENDER: no texture named \"" + name + "\"; drawing the plain colour");
+        return nullptr;
+    }
+    t.tileMetres = surface->tileMetres;
+    t.id = makeTexture(GL_RGBA8, GL_RGBA, surface->image.width, surface->image.height, surface->image.rgba.data(), true,
+                       true);
+    return &t;
+}
+
+void GlRenderer::ensureSceneTarget(int width, int height) {
+    if (sceneFbo_ && sceneFboWidth_ == width && sceneFboHeight_ == height) return;
+    if (!sceneFbo_) {
+        glGenFramebuffers(1, &sceneFbo_);
+        glGenRenderbuffers(1, &sceneColor_);
+        glGenRenderbuffers(1, &sceneDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    sceneFboWidth_ = width;
+    sceneFboHeight_ = height;
+}
+
+void GlRenderer::ensureShadowMap(int size) {
+    if (shadowFbo_ && shadowSize_ == size) return;
+    if (!shadowFbo_) {
+        glGenFramebuffers(1, &shadowFbo_);
+        glGenTextures(1, &shadowTexture_);
+    }
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    shadowSize_ = size;
+}
+
+void GlRenderer::collectGroups(const SceneScan& scan, const Frustum& view, Vec3 eye) {
+    visible_.clear();
+    casters_.clear();
+    for (const MeshDraw& d : scan.meshes) {
+        const GpuMesh* mesh = meshFor(d.renderer->mesh);
+        if (mesh->indexCount == 0) continue;
+        const Vec3 centre = d.world.transformPoint(mesh->center);
+        const float radius = mesh->radius * maxScale(d.world);
+        const Material* material = d.renderer->sharedMaterial.get();
+        const bool transparent = material && material->color.a < 0.999f;
+        if (d.renderer->castShadows && !transparent) casters_.push_back({mesh, material, &d.world, false, 0});
+        if (!view.touchesSphere(centre, radius)) {
+            ++stats_.culled;
+            continue;
+        }
+        visible_.push_back({mesh, material, &d.world, transparent, transparent ? distance(centre, eye) : 0.0f});
+    }
+    auto byKey = [](const Instance& a, const Instance& b) {
+        if (a.transparent != b.transparent) return b.transparent;
+        if (a.material != b.material) return a.material < b.material;
+        return a.mesh < b.mesh;
+    };
+    std::sort(visible_.begin(), visible_.end(), byKey);
+    // Shadows ignore the material: casters group by mesh alone.
+    std::sort(casters_.begin(), casters_.end(), [](const Instance& a, const Instance& b) { return a.mesh < b.mesh; });
+
+    instanceData_.resize((visible_.size() + casters_.size()) * kInstanceFloats);
+    float* out = instanceData_.data();
+    for (const Instance& i : visible_) out = std::copy_n(i.world->m, kInstanceFloats, out);
+    for (const Instance& i : casters_) out = std::copy_n(i.world->m, kInstanceFloats, out);
+
+    opaque_.clear();
+    transparent_.clear();
+    shadowGroups_.clear();
+    for (std::size_t i = 0; i < visible_.size(); ++i) {
+        const Instance& v = visible_[i];
+        auto& groups = v.transparent ? transparent_ : opaque_;
+        const bool joins = instancing_ && !groups.empty() && groups.back().mesh == v.mesh &&
+                           groups.back().material == v.material &&
+                           static_cast<std::size_t>(groups.back().first + groups.back().count) == i;
+        if (joins) {
+            ++groups.back().count;
+            groups.back().distance = std::max(groups.back().distance, v.distance);
+        } else {
+            groups.push_back({v.mesh, v.material, static_cast<int>(i), 1, v.distance});
+        }
+    }
+    for (std::size_t i = 0; i < casters_.size(); ++i) {
+        const Instance& c = casters_[i];
+        if (instancing_ && !shadowGroups_.empty() && shadowGroups_.back().mesh == c.mesh)
+            ++shadowGroups_.back().count;
+        else
+            shadowGroups_.push_back({c.mesh, nullptr, static_cast<int>(i), 1, 0});
+    }
+    std::sort(transparent_.begin(), transparent_.end(), [](const Group& a, const Group& b) { return a.distance > b.distance; });
+
+    const std::size_t bytes = instanceData_.size() * sizeof(float);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max<std::size_t>(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    } else {
+        // Orphan last frame's data so the driver need not wait for it.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
+}
+
+void GlRenderer::bindInstances(std::size_t firstInstance) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const std::size_t base = firstInstance * kInstanceFloats * sizeof(float);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
+                              reinterpret_cast<const void*>(base + c * 4 * sizeof(float)));
+}
+
+void GlRenderer::drawGroups(const std::vector<Group>& groups, std::size_t instanceBase, bool shadowPass) {
+    bool anyBound = false;
+    const Material* bound = nullptr;
+    for (const Group& g : groups) {
+        if (!shadowPass && (!anyBound || g.material != bound)) {
+            anyBound = true;
+            bound = g.material;
+            const Color c = g.material ? g.material->color : Color{0.8f, 0.8f, 0.8f, 1};
+            glUniform4f(uniform(meshProgram_, "uColor"), c.r, c.g, c.b, c.a);
+            const GpuTexture* t = g.material ? textureFor(g.material->texture) : nullptr;
+            glUniform1i(uniform(meshProgram_, "uTextured"), t ? 1 : 0);
+            if (t) {
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, t->id);
+                glUniform1f(uniform(meshProgram_, "uTextureTile"), t->tileMetres);
+            }
+        }
+        glBindVertexArray(g.mesh->vao);
+        bindInstances(instanceBase + static_cast<std::size_t>(g.first));
+        glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr, g.count);
+        ++stats_.drawCalls;
+        if (shadowPass)
+            ++stats_.shadowDrawCalls;
+        else
+            stats_.instances += g.count;
+    }
+}
+
+void GlRenderer::drawShadowMap(const SceneScan&, int size, const Mat4& lightViewProjection) {
+    ensureShadowMap(size);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, size, size);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);  // single-sided sheets cast too
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(shadowProgram_);
+    setMat4(shadowProgram_, "uLightViewProjection", lightViewProjection);
+    drawGroups(shadowGroups_, visible_.size(), true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    stats_.shadowMapSize = size;
+}
+
+void GlRenderer::drawSky(const SceneScan& scan, const Mat4& viewProjection, Vec3 zenith, Vec3 horizon) {
+    (void)scan;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glUseProgram(skyProgram_);
+    setMat4(skyProgram_, "uInverseViewProjection", inverse(viewProjection));
+    setVec3(skyProgram_, "uZenith", zenith);
+    setVec3(skyProgram_, "uHorizon", horizon);
+    setVec3(skyProgram_, "uGround", horizon * 0.82f);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlRenderer::uploadFont() {
+    if (!font_.dirty()) return;
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontAtlas::kSize, FontAtlas::kSize, GL_RED, GL_UNSIGNED_BYTE,
+                    font_.pixels().data());
+    font_.markClean();
+}
+
+void GlRenderer::drawTexts3D(const SceneScan& scan, const Mat4& viewProjection) {
+    if (scan.texts.empty()) return;
+    textData_.clear();
+    std::size_t quads = 0;
+    for (const TextDraw& t : scan.texts) {
+        const Color c = t.text->color;
+        // The letters face the object's forward: a reader in front of it sees them run along -X.
+        for (const TextQuad& q : layoutText(font_, t.text->text, false, t.text->size, TextAlign::Center, {})) {
+            const float corners[4][4] = {{q.x0, q.y0, q.u0, q.v1}, {q.x1, q.y0, q.u1, q.v1},
+                                         {q.x1, q.y1, q.u1, q.v0}, {q.x0, q.y1, q.u0, q.v0}};
+            for (const auto& k : corners) {
+                const Vec3 p = t.world.transformPoint({-k[0], k[1], 0});
+                textData_.insert(textData_.end(), {p.x, p.y, p.z, k[2], k[3], c.r, c.g, c.b, c.a});
+            }
+            ++quads;
+        }
+    }
+    if (quads == 0) return;
+    uploadFont();
+    glUseProgram(text3dProgram_);
+    setMat4(text3dProgram_, "uViewProjection", viewProjection);
+    glUniform1i(uniform(text3dProgram_, "uFont"), 2);
+    glUniform1i(uniform(text3dProgram_, "uPictures"), 3);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, pictureTexture_);
+    glBindVertexArray(textVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, textVertices_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(textData_.size() * sizeof(float)), textData_.data(), GL_STREAM_DRAW);
+    if (quads > uiIndexQuads_) {
+        std::vector<std::uint32_t> pattern;
+        uiIndexQuads_ = std::max<std::size_t>(quads, uiIndexQuads_ * 2);
+        pattern.reserve(uiIndexQuads_ * 6);
+        for (std::uint32_t q = 0; q < uiIndexQuads_; ++q)
+            pattern.insert(pattern.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(pattern.size() * sizeof(std::uint32_t)), pattern.data(),
+                     GL_STATIC_DRAW);
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::render(const SceneScan& scan, int width, int height, const Graphics::QualityLevel& quality,
+                        const std::vector<ObjectId>& pressed) {
+    stats_ = {};
+    ++frames_;
+    if (!ok() || width <= 0 || height <= 0) return;
+    GLint screenFbo = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &screenFbo);
+
+    const float resolution = std::clamp(quality.resolutionScale, 0.25f, 1.0f);
+    const int sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * resolution)));
+    const int sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * resolution)));
+    const bool scaled = sceneW != width || sceneH != height;
+    stats_.sceneWidth = sceneW;
+    stats_.sceneHeight = sceneH;
+
+    if (!scan.camera) {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
+        glViewport(0, 0, width, height);
+        glClearColor(0.06f, 0.06f, 0.07f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        const Camera& cam = *scan.camera;
+        const float aspect = static_cast<float>(sceneW) / static_cast<float>(sceneH);
+        const float nearZ = std::max(cam.nearClip, 0.01f);
+        const float farZ = std::max(cam.farClip, nearZ + 0.1f);
+        const float fov = std::clamp(cam.fieldOfView, 1.0f, 170.0f);
+        const Mat4 view = viewFrom(scan.cameraPosition, scan.cameraRotation);
+        const Mat4 viewProjection = perspective(fov, aspect, nearZ, farZ) * view;
+        collectGroups(scan, Frustum::of(viewProjection), scan.cameraPosition);
+
+        // Sky and fog colours, ambient and sun in linear light.
+        const Environment defaults;
+        const Environment& env = scan.environment ? *scan.environment : defaults;
+        const Vec3 zenith{cam.background.r, cam.background.g, cam.background.b};
+        const Vec3 horizon = zenith + (Vec3{1, 1, 1} - zenith) * 0.45f;
+        const Vec3 fogColor = env.fogMatchesSky ? horizon : Vec3{env.fogColor.r, env.fogColor.g, env.fogColor.b};
+        const Rgb ambientSky = scale(toLinear(env.ambient), env.ambientIntensity);
+        const Rgb ambientGround = scale(ambientSky, 0.45f);
+        const bool sun = scan.light != nullptr;
+        const Rgb sunColor = sun ? scale(toLinear(scan.light->color), scan.light->intensity * 1.6f) : Rgb{0, 0, 0};
+        const bool shadows = sun && scan.light->shadows == Shadows::Soft && !shadowGroups_.empty();
+
+        // The shadow map covers a sphere around the near part of the view, snapped to whole
+        // texels so its edges do not crawl as the camera moves.
+        Mat4 lightViewProjection;
+        float normalOffset = 0;
+        const int shadowSize = std::clamp(quality.shadowMapSize, 256, 8192);
+        if (shadows) {
+            const Vec3 fwd = scan.cameraRotation * Vec3::forward();
+            const float reach = std::min(kShadowDistance, farZ);
+            const float t = std::tan(fov * kDegToRad * 0.5f);
+            const Vec3 centre = scan.cameraPosition + fwd * (reach * 0.5f);
+            const float radius = Vec3{reach * t * aspect, reach * t, reach * 0.5f}.length();
+            const Quat lightRot = Quat::lookRotation(scan.lightDirection, std::abs(scan.lightDirection.y) > 0.99f ? Vec3::forward() : Vec3::up());
+            const Mat4 lightView = viewFrom({}, lightRot);
+            Vec3 c = lightView.transformPoint(centre);
+            const float texel = 2 * radius / static_cast<float>(shadowSize);
+            c.x = std::floor(c.x / texel) * texel;
+            c.y = std::floor(c.y / texel) * texel;
+            const float depth = -c.z;
+            lightViewProjection =
+                orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius, depth - radius - 60, depth + radius) *
+                lightView;
+            normalOffset = texel * 1.5f;
+            drawShadowMap(scan, shadowSize, lightViewProjection);
+        }
+
+        if (scaled) {
+            ensureSceneTarget(sceneW, sceneH);
+            glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
+        }
+        glViewport(0, 0, sceneW, sceneH);
+        glDepthMask(GL_TRUE);
+        glClearColor(horizon.x, horizon.y, horizon.z, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawSky(scan, viewProjection, zenith, horizon);
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);  // the game's meshes wind clockwise seen from outside
+        glUseProgram(meshProgram_);
+        setMat4(meshProgram_, "uViewProjection", viewProjection);
+        setMat4(meshProgram_, "uLightViewProjection", lightViewProjection);
+        glUniform1f(uniform(meshProgram_, "uShadowNormalOffset"), normalOffset);
+        setVec3(meshProgram_, "uLightDirection", scan.lightDirection);
+        setVec3(meshProgram_, "uLightColor", sunColor);
+        setVec3(meshProgram_, "uAmbientSky", ambientSky);
+        setVec3(meshProgram_, "uAmbientGround", ambientGround);
+        setVec3(meshProgram_, "uCameraPosition", scan.cameraPosition);
+        setVec3(meshProgram_, "uFogColor", fogColor);
+        const bool fog = env.fog && env.fogEnd > env.fogStart;
+        glUniform2f(uniform(meshProgram_, "uFogRange"), fog ? env.fogStart : 0.0f, fog ? env.fogEnd : 0.0f);
+        glUniform1i(uniform(meshProgram_, "uShadows"), shadows ? 1 : 0);
+        glUniform1i(uniform(meshProgram_, "uShadowMap"), 0);
+        glUniform1i(uniform(meshProgram_, "uTexture"), 1);
+        glUniform2f(uniform(meshProgram_, "uShadowTexel"), 1.0f / static_cast<float>(shadowSize),
+                    1.0f / static_cast<float>(shadowSize));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
+        drawGroups(opaque_, 0, false);
+        drawTexts3D(scan, viewProjection);
+        if (!transparent_.empty()) {
+            glUseProgram(meshProgram_);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            glEnable(GL_CULL_FACE);
+            drawGroups(transparent_, 0, false);
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+        }
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+
+        if (scaled) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
+            glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
+    glViewport(0, 0, width, height);
+    drawCanvas(scan, width, height, pressed);
+    glBindVertexArray(0);
+
+    // Meshes nobody holds any more give their buffers back now and then.
+    if (frames_ % 120 == 0)
+        std::erase_if(meshes_, [](const auto& entry) { return entry.second->source.expired(); });
+}
+
+void GlRenderer::drawCanvas(const SceneScan& scan, int width, int height, const std::vector<ObjectId>& pressed) {
+    uiData_.clear();
+    std::size_t quads = 0;
+    const float canvas = Ui::canvasScale();
+    auto quad = [&](float x0, float y0, float x1, float y1, UvRect uv, Color c, float radius, int kind) {
+        const float hx = (x1 - x0) * 0.5f, hy = (y1 - y0) * 0.5f;
+        const float corners[4][4] = {{x0, y0, uv.u0, uv.v1}, {x1, y0, uv.u1, uv.v1}, {x1, y1, uv.u1, uv.v0}, {x0, y1, uv.u0, uv.v0}};
+        for (const auto& k : corners)
+            uiData_.insert(uiData_.end(), {k[0], k[1], k[2], k[3], c.r, c.g, c.b, c.a, k[0] - x0 - hx, k[1] - y0 - hy, hx, hy,
+                                           radius, static_cast<float>(kind)});
+        ++quads;
+    };
+    const int resetsBefore = font_.resets();
+    for (const UiElement& e : scan.ui) {
+        Ui::Rect r = e.rect;
+        const bool isPressed =
+            e.button && e.button->enabled && std::find(pressed.begin(), pressed.end(), e.object.id()) != pressed.end();
+        if (isPressed) {
+            // Pressed: a little smaller and darker, about the centre.
+            const Vec2 c = r.center(), h = r.size() * (0.5f * 0.95f);
+            r = {c - h, c + h};
+        }
+        if (e.image && e.image->color.a > 0) {
+            Color c = e.image->color;
+            c.a *= e.fade;
+            if (isPressed) c = {c.r * 0.78f, c.g * 0.78f, c.b * 0.78f, c.a};
+            if (e.button && !e.button->enabled) c = {c.r * 0.6f + 0.2f, c.g * 0.6f + 0.2f, c.b * 0.6f + 0.2f, c.a};
+            const auto uv = e.image->sprite.empty() ? std::nullopt : pictures_.find(e.image->sprite);
+            if (!e.image->sprite.empty() && !uv)
+                warnOnce("RENDER: no picture named \"" + e.image->sprite + "\"; drawing a plain panel");
+            if (uv) {
+                quad(r.min.x, r.min.y, r.max.x, r.max.y, *uv, c, 0, 1);
+            } else {
+                const float radius = std::min({e.image->cornerRadius * canvas, r.size().x * 0.5f, r.size().y * 0.5f});
+                quad(r.min.x, r.min.y, r.max.x, r.max.y, {0, 0, 0, 0}, c, std::max(radius, 0.0f), 0);
+            }
+        }
+        if (e.text && !e.text->text.empty() && e.text->color.a > 0) {
+            Color c = e.text->color;
+            c.a *= e.fade;
+            const Vec2 size = r.size();
+            for (const TextQuad& q : layoutText(font_, e.text->text, e.text->bold, e.text->fontSize * canvas,
+                                                e.text->align, {size.x, size.y}))
+                quad(r.min.x + q.x0, r.min.y + q.y0, r.min.x + q.x1, r.min.y + q.y1, {q.u0, q.v0, q.u1, q.v1}, c, 0, 2);
+        }
+    }
+    // The atlas started over while laying out: this frame's letters point at cleared space.
+    if (font_.resets() != resetsBefore) {
+        warnOnce("RENDER: the letter atlas filled up and was rebuilt");
+    }
+    stats_.uiQuads = static_cast<int>(quads);
+    if (quads == 0) return;
+    uploadFont();
+    glUseProgram(uiProgram_);
+    glUniform2f(uniform(uiProgram_, "uScreenSize"), static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(uniform(uiProgram_, "uFont"), 2);
+    glUniform1i(uniform(uiProgram_, "uPictures"), 3);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, pictureTexture_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVertices_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiData_.size() * sizeof(float)), uiData_.data(), GL_STREAM_DRAW);
+    if (quads > uiIndexQuads_) {
+        std::vector<std::uint32_t> pattern;
+        uiIndexQuads_ = std::max<std::size_t>(quads, uiIndexQuads_ * 2);
+        pattern.reserve(uiIndexQuads_ * 6);
+        for (std::uint32_t q = 0; q < uiIndexQuads_; ++q)
+            pattern.insert(pattern.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(pattern.size() * sizeof(std::uint32_t)), pattern.data(),
+                     GL_STATIC_DRAW);
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    glDisable(GL_BLEND);
+}
+
+Image GlRenderer::readPixels(int width, int height) const {
+    Image img;
+    img.width = width;
+    img.height = height;
+    img.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<std::uint8_t> rows(img.rgba.size());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)  // OpenGL reads bottom row first
+        std::memcpy(&img.rgba[static_cast<std::size_t>(y) * stride], &rows[static_cast<std::size_t>(height - 1 - y) * stride], stride);
+    return img;
+}
+
+}  // namespace rh::gfx

@@ -1,0 +1,81 @@
+#pragma once
+#include <cstdint>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "desktop/Matrix.h"
+#include "platform/Camera.h"
+#include "platform/Environment.h"
+#include "platform/Light.h"
+#include "platform/Renderer.h"
+#include "platform/Sound.h"
+#include "platform/Text3D.h"
+#include "platform/Ui.h"
+#include "platform/UiButton.h"
+#include "platform/UiImage.h"
+#include "platform/UiText.h"
+
+namespace rh {
+class World;
+struct GameObject;
+}
+
+namespace rh::gfx {
+
+struct MeshDraw {
+    const Renderer* renderer;
+    Mat4 world;
+};
+
+struct TextDraw {
+    const Text3D* text;
+    Mat4 world;
+};
+
+/// One element of the screen canvas, in drawing order (parents before children).
+struct UiElement {
+    ObjectRef object;
+    Ui::Rect rect;
+    const UiImage* image = nullptr;
+    const UiText* text = nullptr;
+    const UiButton* button = nullptr;
+    bool takesPointer = false;  ///< a component on it takes press, drag and release
+    float fade = 1;             ///< below 1 inside a disabled button
+};
+
+/// What one frame shows and plays, gathered in one walk over the shown objects.
+struct SceneScan {
+    const Camera* camera = nullptr;
+    Mat4 cameraWorld;
+    Vec3 cameraPosition;
+    Quat cameraRotation;
+    const Light* light = nullptr;
+    Vec3 lightDirection{0, -1, 0};
+    Quat lightRotation;
+    const Environment* environment = nullptr;
+    std::vector<MeshDraw> meshes;
+    std::vector<TextDraw> texts;
+    std::vector<UiElement> ui;
+    std::vector<Sound*> sounds;
+
+    void clear();
+};
+
+/// Walks the live world once per frame. Hidden objects and those being destroyed are skipped
+/// with everything under them.
+class SceneScanner {
+public:
+    void scan(World& world, SceneScan& out);
+
+private:
+    enum Kind : std::uint8_t { kOther, kRenderer, kCamera, kLight, kEnvironment, kText3D, kSound, kUiImage, kUiText, kUiButton, kUiRect };
+    Kind kindOf(Component& c);
+    void visit(World& world, const GameObject& o, const Mat4& parent, float fade, SceneScan& out);
+
+    std::unordered_map<std::type_index, Kind> kinds_;
+    std::vector<ObjectId> roots_;
+    int bestCameraDepth_ = 0;
+};
+
+}  // namespace rh::gfx

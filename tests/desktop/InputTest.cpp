@@ -1,0 +1,192 @@
+// Presses, drags and releases from the mouse, several fingers and the keyboard, as SDL brings them.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "platform/Declare.h"
+#include "platform/Input.h"
+#include "platform/UiButton.h"
+#include "platform/UiImage.h"
+#include "platform/UiRect.h"
+#include "tests/desktop/RenderFixture.h"
+
+namespace rh::test {
+namespace {
+
+/// Notes the pointer events its rectangle gets and counts the clicks bound to it.
+class PointerLog : public Component {
+public:
+    std::vector<std::string> events;
+    int clicks = 0;
+    void Clicked() { ++clicks; }
+    void onPointerDown(const PointerEvent& e) override { note("down", e); }
+    void onDrag(const PointerEvent& e) override { note("drag", e); }
+    void onPointerUp(const PointerEvent& e) override { note("up", e); }
+
+private:
+    void note(const char* what, const PointerEvent& e) { events.push_back(std::string(what) + " " + std::to_string(e.pointer)); }
+};
+
+void declarePointerLog() {
+    static bool done = false;
+    if (!done) TypeRegistry::instance().component<PointerLog>("PointerLog").operation("Clicked", &PointerLog::Clicked);
+    done = true;
+}
+
+class DesktopInput : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        if (!frontEnd) return;
+        declarePointerLog();
+        loadShowcase(Shadows::None);
+        ObjectRef button = findObject("ShowcaseButton");
+        log = &button.add<PointerLog>();
+        button.get<UiButton>()->bind(*log, "Clicked");
+        frames(1);  // the canvas as drawn is what the pointer hits
+    }
+    Vec2 centreOf(std::string_view name) { return findObject(name).get<UiRect>()->screenRect().center(); }
+
+    void push(Uint32 type, Vec2 screen) {
+        const Vec2 at = frontEnd->toWindow(screen);
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = static_cast<Sint32>(at.x);
+            e.motion.y = static_cast<Sint32>(at.y);
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = static_cast<Sint32>(at.x);
+            e.button.y = static_cast<Sint32>(at.y);
+        }
+        SDL_PushEvent(&e);
+    }
+    void finger(Uint32 type, SDL_FingerID id, Vec2 screen) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = screen.x / kWidth;
+        e.tfinger.y = 1 - screen.y / kHeight;
+        SDL_PushEvent(&e);
+    }
+    void key(Uint32 type, SDL_Scancode code) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.scancode = code;
+        SDL_PushEvent(&e);
+    }
+
+    PointerLog* log = nullptr;
+};
+
+TEST_F(DesktopInput, AClickAtAButtonsScreenPositionPressesIt) {
+    const Vec2 at = centreOf("ShowcaseButton");
+    push(SDL_MOUSEBUTTONDOWN, at);
+    frames(1);
+    EXPECT_EQ(log->clicks, 0) << "a button clicks on release";
+    push(SDL_MOUSEBUTTONUP, at);
+    frames(1);
+    EXPECT_EQ(log->clicks, 1);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"down 0", "up 0"}));
+
+    push(SDL_MOUSEBUTTONDOWN, {at.x, 5});  // far from the button
+    push(SDL_MOUSEBUTTONUP, {at.x, 5});
+    frames(1);
+    EXPECT_EQ(log->clicks, 1);
+}
+
+TEST_F(DesktopInput, APressThatSlidesOffTheButtonDoesNotClick) {
+    const Vec2 at = centreOf("ShowcaseButton");
+    push(SDL_MOUSEBUTTONDOWN, at);
+    push(SDL_MOUSEMOTION, {at.x - 300, at.y});
+    push(SDL_MOUSEBUTTONUP, {at.x - 300, at.y});
+    frames(1);
+    EXPECT_EQ(log->clicks, 0);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"down 0", "drag 0", "up 0"}));
+}
+
+TEST_F(DesktopInput, APressedButtonLooksPressedAndADisabledOneDoesNotClick) {
+    const Ui::Rect r = findObject("ShowcaseButton").get<UiRect>()->screenRect();
+    const auto inside = [&](int x, int y) {
+        const float sy = static_cast<float>(kHeight - y);
+        return x > r.min.x + 20 && x < r.max.x - 20 && sy > r.min.y + 10 && sy < r.max.y - 10;
+    };
+    const PixelStats idle = statsOf(frontEnd->capture(), inside);
+    push(SDL_MOUSEBUTTONDOWN, r.center());
+    frames(1);
+    const PixelStats pressed = statsOf(frontEnd->capture(), inside);
+    EXPECT_LT(pressed.luminance(), idle.luminance() - 15);
+    push(SDL_MOUSEBUTTONUP, r.center());
+    frames(1);
+
+    findObject("ShowcaseButton").get<UiButton>()->enabled = false;
+    const PixelStats disabled = statsOf(frontEnd->capture(), inside);
+    EXPECT_GT(disabled.distanceTo(idle), 30) << "a disabled button is greyed";
+    push(SDL_MOUSEBUTTONDOWN, r.center());
+    push(SDL_MOUSEBUTTONUP, r.center());
+    frames(1);
+    EXPECT_EQ(log->clicks, 1) << "only the enabled click counted";
+}
+
+TEST_F(DesktopInput, TwoFingersSteerAndAccelerateAtOnce) {
+    // The joystick takes a drag on the left while a finger holds the button on the right.
+    PointerLog& stick = findObject("ShowcaseJoystick").add<PointerLog>();
+    frames(1);
+    const Vec2 left = centreOf("ShowcaseJoystick"), right = centreOf("ShowcaseButton");
+    finger(SDL_FINGERDOWN, 41, left);
+    finger(SDL_FINGERDOWN, 42, right);
+    finger(SDL_FINGERMOTION, 41, {left.x + 20, left.y});
+    frames(1);
+    EXPECT_EQ(frontEnd->input().heldPointers(), 2u);
+    EXPECT_EQ(stick.events, (std::vector<std::string>{"down 1", "drag 1"}));
+    EXPECT_EQ(log->events, (std::vector<std::string>{"down 2"}));
+    EXPECT_EQ(frontEnd->input().pressedButtons().size(), 1u);
+    finger(SDL_FINGERUP, 41, {left.x + 20, left.y});
+    finger(SDL_FINGERUP, 42, right);
+    frames(1);
+    EXPECT_EQ(stick.events.back(), "up 1");
+    EXPECT_EQ(log->events.back(), "up 2");
+    EXPECT_EQ(log->clicks, 1);
+    EXPECT_EQ(frontEnd->input().heldPointers(), 0u);
+}
+
+TEST_F(DesktopInput, KeysDriveAxesWithoutOverwritingOnScreenControls) {
+    key(SDL_KEYDOWN, SDL_SCANCODE_D);
+    key(SDL_KEYDOWN, SDL_SCANCODE_W);
+    frames(1);
+    EXPECT_EQ(rh::Input::axis(rh::Input::kHorizontal), 1.0f);
+    EXPECT_EQ(rh::Input::axis(rh::Input::kVertical), 1.0f);
+    key(SDL_KEYDOWN, SDL_SCANCODE_A);  // left and right together cancel
+    frames(1);
+    EXPECT_EQ(rh::Input::axis(rh::Input::kHorizontal), 0.0f);
+
+    rh::Input::setAxis(rh::Input::kCarHorn, 1);  // the on-screen horn is held
+    key(SDL_KEYUP, SDL_SCANCODE_W);
+    frames(1);
+    EXPECT_EQ(rh::Input::axis(rh::Input::kCarHorn), 1.0f) << "keys that do not touch the horn leave it";
+    EXPECT_EQ(rh::Input::axis(rh::Input::kVertical), 0.0f);
+    key(SDL_KEYDOWN, SDL_SCANCODE_H);
+    key(SDL_KEYUP, SDL_SCANCODE_H);
+    frames(1);
+    EXPECT_EQ(rh::Input::axis(rh::Input::kCarHorn), 0.0f) << "the H key let go of the horn";
+}
+
+TEST_F(DesktopInput, LosingFocusLetsGoOfKeysAndFingers) {
+    key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+    finger(SDL_FINGERDOWN, 7, centreOf("ShowcaseButton"));
+    frames(1);
+    EXPECT_EQ(rh::Input::axis(rh::Input::kHandbrake), 1.0f);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+    frames(1);
+    EXPECT_EQ(rh::Input::axis(rh::Input::kHandbrake), 0.0f);
+    EXPECT_EQ(frontEnd->input().heldPointers(), 0u);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"down 1", "up 1"}));
+    EXPECT_EQ(log->clicks, 0) << "a press cut short by another window is no click";
+}
+
+}  // namespace
+}  // namespace rh::test
