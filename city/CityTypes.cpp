@@ -1,7 +1,13 @@
 #include "city/CityTypes.h"
 
+#include "city/AICarMove.h"
+#include "city/AIRandomCustomize.h"
+#include "city/AIRandomMovement.h"
 #include "city/DriftControl.h"
 #include "city/DriftPointScriptNormal.h"
+#include "city/EasyAIMove.h"
+#include "city/PeopleControl.h"
+#include "city/RandomColorAssign.h"
 
 namespace rh {
 
@@ -28,6 +34,40 @@ void declareCityTypes(TypeRegistry& r) {
         .field("TotalPointsText", &DriftPointScriptNormal::TotalPointsText)
         .field("DriftPointSound", &DriftPointScriptNormal::DriftPointSound);
     r.shared("DriftPointScriptNormal.TotalPoints", &DriftPointScriptNormal::TotalPoints);
+
+    r.component<PeopleControl>("PeopleControl")
+        .field("Position", &PeopleControl::Position)
+        .field("AIPrefab", &PeopleControl::AIPrefab)
+        .field("RespawnTime", &PeopleControl::RespawnTime)
+        .field("timerCounter", &PeopleControl::timerCounter);
+    r.component<AIRandomMovement>("AIRandomMovement")
+        .field("agent", &AIRandomMovement::agent)
+        .field("range", &AIRandomMovement::range)
+        .field("centrePoint", &AIRandomMovement::centrePoint);
+    r.component<AIRandomCustomize>("AIRandomCustomize")
+        .field("ShirtType", &AIRandomCustomize::ShirtType)
+        .field("PantType", &AIRandomCustomize::PantType)
+        .field("HeadWear", &AIRandomCustomize::HeadWear)
+        .field("ShirtObj", &AIRandomCustomize::ShirtObj)
+        .field("ShirtColor", &AIRandomCustomize::ShirtColor)
+        .field("PantObj", &AIRandomCustomize::PantObj)
+        .field("PantColor", &AIRandomCustomize::PantColor);
+    r.component<RandomColorAssign>("RandomColorAssign")
+        .field("material", &RandomColorAssign::material)
+        .field("rend", &RandomColorAssign::rend);
+    r.component<EasyAIMove>("EasyAIMove")
+        .field("MoveForward", &EasyAIMove::MoveForward)
+        .field("speed", &EasyAIMove::speed)
+        .field("MoveAngle", &EasyAIMove::MoveAngle);
+    r.component<AICarMove>("AICarMove")
+        .field("targetAICar", &AICarMove::targetAICar)
+        .field("targetNavMeshObjects", &AICarMove::targetNavMeshObjects)
+        .field("targetNavMeshObjectCounts", &AICarMove::targetNavMeshObjectCounts)
+        .field("targetNavMeshObjectNow", &AICarMove::targetNavMeshObjectNow)
+        .field("startPos", &AICarMove::startPos)
+        .field("startRot", &AICarMove::startRot)
+        .field("navMeshAgentCompornent", &AICarMove::navMeshAgentCompornent)
+        .operation("InitAICar", &AICarMove::InitAICar);
 }
 
 }  // namespace rh

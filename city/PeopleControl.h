@@ -1,0 +1,30 @@
+#pragma once
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Declare.h"
+#include "platform/Object.h"
+#include "platform/Template.h"
+
+namespace rh {
+
+/// Places people at fixed points in waves: one wave at start and another whenever the
+/// countdown from RespawnTime falls below one second. It never removes anyone; the people's
+/// templates carry their own lifetime.
+class PeopleControl : public Component {
+public:
+    std::vector<ObjectRef> Position;  ///< spawn point i (position and rotation) for template i
+    std::vector<TemplateRef> AIPrefab;
+    float RespawnTime = 10.0f;
+
+    void onStart() override;
+    void onFrame() override;
+
+private:
+    friend void declareCityTypes(TypeRegistry&);
+    void spawnWave();
+
+    float timerCounter = 0.0f;
+};
+
+}  // namespace rh
