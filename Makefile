@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: deps build play test test-fast bench clean
+.PHONY: deps build play test test-fast bench clean screenshots
 
 deps:
 	./scripts/install-deps.sh
@@ -26,6 +26,10 @@ test: build
 # The plain build's tests only, for a quick loop while working.
 test-fast: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# A PNG of every scene, drawn under Xvfb with Mesa's software OpenGL, in screenshots/.
+screenshots: build
+	./scripts/screenshots.sh $(BUILD) screenshots
 
 bench: build
 	./$(BUILD)/bench/rh_bench
