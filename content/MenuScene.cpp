@@ -56,8 +56,8 @@ ObjectRef buildGarage(LightRef& sunLight) {
     auto& cam = camera.add<Camera>();
     cam.fieldOfView = 60;
     cam.background = Color::hex(0x9cc9f2);
-    camera.setPosition({0.0f, 2.2f, 7.2f});
-    camera.setRotation(Quat::lookRotation(Vec3{0.0f, 0.7f, 0.0f} - camera.position()));
+    camera.setPosition({0.0f, 2.6f, 9.0f});
+    camera.setRotation(Quat::lookRotation(Vec3{0.0f, 0.8f, 0.0f} - camera.position()));
 
     ObjectRef sun = createObject("Sun");
     auto& light = sun.add<Light>();
@@ -69,12 +69,12 @@ ObjectRef buildGarage(LightRef& sunLight) {
     addRenderer(floor, Meshes::plane({40, 40}), look("garage floor", 0xb9b6ad));
     const MaterialRef wall = look("garage wall", 0xe9f3fb);
     ObjectRef back = createObject("Garage Back Wall");
-    back.setPosition({0, 4, -9});
-    addRenderer(back, Meshes::box({40, 8, 0.4f}), wall);
+    back.setPosition({0, 7, -9});
+    addRenderer(back, Meshes::box({40, 14, 0.4f}), wall);
     for (float side : {-1.0f, 1.0f}) {
         ObjectRef w = createObject(side < 0 ? "Garage Left Wall" : "Garage Right Wall");
-        w.setPosition({side * 12, 4, 0});
-        addRenderer(w, Meshes::box({0.4f, 8, 20}), wall);
+        w.setPosition({side * 12, 7, 0});
+        addRenderer(w, Meshes::box({0.4f, 14, 20}), wall);
     }
     ObjectRef stripe = createObject("Garage Stripe");
     stripe.setPosition({0, 1.2f, -8.75f});
@@ -110,7 +110,8 @@ TopBar buildTopBar(MenuManager& menu, PanelSwitch& openSettings) {
     TopBar bar;
     bar.root = node({}, "Top Bar", fill());
     ObjectRef coins = panel(bar.root, "Coins Panel", {{1, 1}, {-60, -50}, {380, 90}, {1, 1}}, kPanel, 20);
-    text(coins, "Coins Icon", "$", {{0, 0.5f}, {50, 0}, {60, 80}}, 56, kAccent, true);
+    ObjectRef coin = panel(coins, "Coins Icon", {{0, 0.5f}, {50, 0}, {52, 52}}, kAccent, 26);
+    panel(coin, "Coins Icon Rim", {{0.5f, 0.5f}, {}, {30, 30}}, Color::hex(0xb07c00), 15);
     ObjectRef coinsText = text(coins, "Coins Text", "$0", {{1, 0.5f}, {-24, 0}, {290, 80}, {1, 0.5f}}, 52, kAccent,
                                true, TextAlign::Right);
     bar.coins = coinsText.get<UiText>();
@@ -217,7 +218,7 @@ ObjectRef buildCarControls(MenuManager& menu, LockedCars& shop, PanelSwitch& ope
         if (static_cast<std::size_t>(i) < kCarPrices.size()) {
             UiButton& lock = button(group, "Car Lock " + std::to_string(i),
                                     "BUY " + moneyText(kCarPrices[static_cast<std::size_t>(i)]),
-                                    {{0.5f, 0}, {0, 0}, {420, 100}, {0.5f, 0}}, 44, Color::hex(0xb07c00, 0.98f));
+                                    {{0.5f, 0}, {0, 0}, {420, 100}, {0.5f, 0}}, 44, Color::hex(0xb07c00));
             lock.bind(shop, "BuyThisCar", i);
             shop.CarLockedBTN.push_back(lock.object());
             shop.Price.push_back(kCarPrices[static_cast<std::size_t>(i)]);
@@ -255,7 +256,7 @@ ObjectRef buildModeSelect(MenuManager& menu, LockedCars& shop, PanelSwitch& clos
         if (r == 0) continue;
         // Winning a time trial opens the next one: the lock of race r - 1 covers trial r.
         UiButton& lock = button(trial->object(), "Race Lock " + std::to_string(r), "WIN TRIAL " + std::to_string(r),
-                                {{0.5f, 0.5f}, {}, {360, 100}}, 28, Color::hex(0x3a3d42, 0.98f));
+                                {{0.5f, 0.5f}, {}, {360, 100}}, 28, Color::hex(0x3a3d42));
         shop.RaceLockedObj.push_back(lock.object());
     }
 
