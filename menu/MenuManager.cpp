@@ -113,11 +113,12 @@ void MenuManager::BackCar() {
         entry(CarBTN, Count + 1).hide();
         entry(CarBTN, Count).show();
     } else {
+        // Car 0 is hidden before the last car is shown, so a carousel of one car keeps it shown.
         Count = cars - 1;
-        entry(Cars, Count).show();
         entry(Cars, 0).hide();
-        entry(CarBTN, Count).show();
+        entry(Cars, Count).show();
         entry(CarBTN, 0).hide();
+        entry(CarBTN, Count).show();
     }
     CityManagerShared::CarSelect = Count;
 }

@@ -169,6 +169,15 @@ TEST_F(MenuManagerTest, TheChosenCarSurvivesAReturnToTheMenu) {
     EXPECT_EQ(CityManagerShared::CarSelect, 1);
 }
 
+TEST_F(MenuManagerTest, ACarouselOfOneCarKeepsItShownBothWays) {
+    openMenu(1);
+    rig.menu->BackCar();
+    EXPECT_EQ(rig.shown(), "c0b0");
+    rig.menu->NextCar();
+    EXPECT_EQ(rig.shown(), "c0b0");
+    EXPECT_EQ(CityManagerShared::CarSelect, 0);
+}
+
 TEST_F(MenuManagerTest, ACarouselWithNoCarsIsHarmless) {
     openMenu(0);
     rig.menu->NextCar();
