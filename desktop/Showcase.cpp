@@ -62,7 +62,7 @@ void buildShowcaseScene(Shadows shadows) {
     ObjectRef sun = createObject("Sun");
     auto& light = sun.add<Light>();
     light.shadows = shadows;
-    sun.setEulerAngles({55, -35, 0});
+    sun.setEulerAngles({38, 60, 0});  // low and from the left: long shadows the camera sees
 
     ObjectRef air = createObject("Environment");
     auto& env = air.add<Environment>();
@@ -83,7 +83,7 @@ void buildShowcaseScene(Shadows shadows) {
     solid({}, "LampPost", Meshes::cylinder(0.08f, 5, 8), pole, {-1.5f, 2.5f, 3});
     solid({}, "Lamp", Meshes::sphere(0.25f, 10, 6), material("Lamp", Color::hex(0xfff2b0)), {-1.5f, 5.1f, 3});
     solid({}, "Crate", Meshes::box({1, 1, 1}), material("Crate", Color::hex(0xb8864b), "wood"), {3, 0.5f, 2}, {0, 20, 0});
-    solid({}, "Ramp", Meshes::wedge({3, 0.8f, 4}), material("Ramp", Color::hex(0xb0b0b0), "concrete"), {4, 0.4f, -4});
+    solid({}, "Ramp", Meshes::wedge({3, 0.8f, 4}), material("Ramp", Color::hex(0xb0b0b0), "concrete"), {7, 0.4f, 6}, {0, -60, 0});
     buildCar({0, 0, 0}, 25);
 
     ObjectRef sign = createObject("Sign");

@@ -5,6 +5,8 @@
 
 #include "engine/EngineTypes.h"
 #include "engine/MemorySettings.h"
+#include "engine/navigation/NavigationWorld.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace rh {
 
@@ -17,6 +19,10 @@ Engine::Engine(EngineOptions options)
     if (!store_) store_ = std::make_unique<MemorySettings>();
     declareEngineTypes(TypeRegistry::instance());
     qualityLevels = {{"Low", 0.5f, 512}, {"Medium", 0.75f, 1024}, {"High", 1.0f, 2048}, {"Ultra", 1.0f, 4096}};
+    // Physics steps before navigation moves its agents each frame; navigation bakes from the
+    // physics world's static colliders when a scene has loaded.
+    auto& physics = static_cast<PhysicsWorld&>(adoptModule(std::make_unique<PhysicsWorld>(*this)));
+    adoptModule(std::make_unique<NavigationWorld>(*this, physics));
 }
 
 Engine::~Engine() {
@@ -61,6 +67,13 @@ bool Engine::loadNow(int buildIndex) {
 }
 
 void Engine::removeModule(EngineModule& module) { std::erase(modules_, &module); }
+
+EngineModule& Engine::adoptModule(std::unique_ptr<EngineModule> module) {
+    EngineModule& m = *module;
+    ownedModules_.push_back(std::move(module));
+    addModule(m);
+    return m;
+}
 
 void Engine::step(float dt) {
     routines_.setNow(clock_.gameTime());

@@ -79,6 +79,8 @@ public:
 
     void addModule(EngineModule& module) { modules_.push_back(&module); }
     void removeModule(EngineModule& module);
+    /// Adds a module the engine owns; it goes away after every object has been torn down.
+    EngineModule& adoptModule(std::unique_ptr<EngineModule> module);
 
     [[nodiscard]] World& world() { return world_; }
     [[nodiscard]] RoutineScheduler& routines() { return routines_; }
@@ -118,6 +120,7 @@ private:
     int currentScene_ = -1;
     std::optional<int> pendingLoad_;
     std::vector<EngineModule*> modules_;
+    std::vector<std::unique_ptr<EngineModule>> ownedModules_;  // last: destroyed first, after ~Engine's teardown
 };
 
 }  // namespace rh

@@ -87,21 +87,30 @@ Vec3 ObjectRef::localPosition() const {
     return o ? o->localPosition : Vec3{};
 }
 void ObjectRef::setLocalPosition(Vec3 p) const {
-    if (GameObject* o = live(id_)) o->localPosition = p;
+    if (GameObject* o = live(id_)) {
+        o->localPosition = p;
+        World::current()->touched(*o);
+    }
 }
 Quat ObjectRef::localRotation() const {
     const GameObject* o = live(id_);
     return o ? o->localRotation : Quat{};
 }
 void ObjectRef::setLocalRotation(Quat q) const {
-    if (GameObject* o = live(id_)) o->localRotation = q.normalized();
+    if (GameObject* o = live(id_)) {
+        o->localRotation = q.normalized();
+        World::current()->touched(*o);
+    }
 }
 Vec3 ObjectRef::localScale() const {
     const GameObject* o = live(id_);
     return o ? o->localScale : Vec3::one();
 }
 void ObjectRef::setLocalScale(Vec3 s) const {
-    if (GameObject* o = live(id_)) o->localScale = s;
+    if (GameObject* o = live(id_)) {
+        o->localScale = s;
+        World::current()->touched(*o);
+    }
 }
 Vec3 ObjectRef::position() const {
     const GameObject* o = live(id_);
@@ -126,7 +135,10 @@ void ObjectRef::lookAt(Vec3 target, Vec3 up) const {
 }
 
 void ObjectRef::rotate(Vec3 eulerDeg) const {
-    if (GameObject* o = live(id_)) o->localRotation = (o->localRotation * Quat::euler(eulerDeg)).normalized();
+    if (GameObject* o = live(id_)) {
+        o->localRotation = (o->localRotation * Quat::euler(eulerDeg)).normalized();
+        World::current()->touched(*o);
+    }
 }
 
 void ObjectRef::translate(Vec3 localOffset) const {

@@ -181,6 +181,7 @@ void World::setParent(ObjectId childId, ObjectId parentId, bool keepWorld) {
         p->children.push_back(c->id);
         c->persistent = false;  // only roots outlive a scene
     }
+    touched(*c);
     if (keepWorld) {
         setWorldPosition(*c, wp);
         setWorldRotation(*c, wr);
@@ -208,6 +209,7 @@ Vec3 World::worldScale(const GameObject& o) const {
 }
 
 void World::setWorldPosition(GameObject& o, Vec3 pos) {
+    touched(o);
     const GameObject* p = resolve(o.parent);
     if (!p) {
         o.localPosition = pos;
@@ -220,6 +222,7 @@ void World::setWorldPosition(GameObject& o, Vec3 pos) {
 }
 
 void World::setWorldRotation(GameObject& o, Quat q) {
+    touched(o);
     const GameObject* p = resolve(o.parent);
     o.localRotation = p ? (worldRotation(*p).inverse() * q).normalized() : q.normalized();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <queue>
@@ -26,6 +27,8 @@ struct GameObject {
     Vec3 localPosition;
     Quat localRotation;
     Vec3 localScale = Vec3::one();
+    /// Raised whenever its local placement or its parent changes (World::touched).
+    std::uint64_t transformStamp = 0;
     std::vector<std::unique_ptr<Component>> components;
 };
 
@@ -61,6 +64,17 @@ public:
     [[nodiscard]] Vec3 worldScale(const GameObject& o) const;
     void setWorldPosition(GameObject& o, Vec3 p);
     void setWorldRotation(GameObject& o, Quat q);
+    /// Marks the object's placement as changed; every change gets a later stamp than the last.
+    void touched(GameObject& o) { o.transformStamp = ++transformStamps_; }
+    /// The latest stamp on the object and its parents: it grows whenever the world placement may
+    /// have changed, so physics and navigation can skip objects that nothing moved.
+    [[nodiscard]] std::uint64_t worldTransformStamp(const GameObject& o) const {
+        std::uint64_t s = o.transformStamp;
+        for (const GameObject* p = resolve(o.parent); p; p = resolve(p->parent)) s = std::max(s, p->transformStamp);
+        return s;
+    }
+    /// The stamp the next change will exceed.
+    [[nodiscard]] std::uint64_t currentTransformStamp() const { return transformStamps_; }
 
     /// Destroy the object and its children delay seconds of game time after now.
     void requestDestroy(ObjectId id, double delay, double now);
@@ -134,6 +148,7 @@ private:
     std::vector<ObjectId> destroyNow_;
     std::priority_queue<PendingDestroy, std::vector<PendingDestroy>, std::greater<>> destroyLater_;
     std::uint64_t destroyOrder_ = 0;
+    std::uint64_t transformStamps_ = 0;
 };
 
 }  // namespace rh

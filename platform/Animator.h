@@ -1,29 +1,57 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/TextMap.h"
 #include "platform/ComponentRef.h"
 
 namespace rh {
 
+/// Keys of one object's local transform, in time order. Each key list is empty (that part is
+/// not animated) or as long as times.
+struct AnimationTrack {
+    std::string path;  ///< "" for the animator's own object, else child names joined by '/'
+    std::vector<float> times;
+    std::vector<Vec3> positions;
+    std::vector<Quat> rotations;
+    std::vector<Vec3> scales;
+};
+
+/// A named clip of transform tracks, as a car body's "00_Stop" and "01_Run".
+struct AnimationClip {
+    std::string name;
+    float length = 1.0f;  ///< seconds
+    bool loop = false;
+    std::vector<AnimationTrack> tracks;
+};
+using AnimationClipRef = std::shared_ptr<const AnimationClip>;
+
 /// An animation controller: named float and bool parameters that a model's pose code reads,
-/// and named clips played by name.
+/// and named clips played by name. The playing clip advances with scaled game time every frame
+/// and poses its tracks; a clip that does not loop holds its last pose.
 class Animator : public Component {
 public:
+    std::vector<AnimationClipRef> clips;  ///< the clips it can play, by name
+    float speed = 1.0f;
+
     void setFloat(std::string_view name, float v) { setIn(floats_, name, v); }
     [[nodiscard]] float getFloat(std::string_view name) const { return getIn(floats_, name, 0.0f); }
     void setBool(std::string_view name, bool v) { setIn(bools_, name, v); }
     [[nodiscard]] bool getBool(std::string_view name) const { return getIn(bools_, name, false); }
-    /// Starts the clip with that name from its beginning.
-    void play(std::string_view clip) {
-        clip_ = clip;
-        clipTime_ = 0;
-    }
+    /// Starts the clip with that name from its beginning; a name it has no clip for is kept as
+    /// the current clip (and logged) but poses nothing.
+    void play(std::string_view clip);
     [[nodiscard]] const std::string& currentClip() const { return clip_; }
     [[nodiscard]] float clipTime() const { return clipTime_; }
     void advanceClip(float dt) { clipTime_ += dt; }
+    /// Whether a clip is running: one that loops, or one that has not reached its end.
+    [[nodiscard]] bool isPlaying() const;
+    [[nodiscard]] const AnimationClip* findClip(std::string_view name) const;
     [[nodiscard]] std::string describe() const { return clip_; }
+
+    void onFrame() override;
 
 private:
     template <class V>
@@ -38,6 +66,7 @@ private:
         auto it = m.find(name);
         return it == m.end() ? fallback : it->second;
     }
+    void pose(const AnimationClip& clip, float t);
 
     TextMap<float> floats_;
     TextMap<bool> bools_;
@@ -58,5 +87,8 @@ public:
         if (Animator* a = get()) a->play(clip);
     }
 };
+
+/// Samples a track at time t: interpolated between keys, held before the first and after the last.
+void sampleTrack(const AnimationTrack& track, float t, Vec3* position, Quat* rotation, Vec3* scale);
 
 }  // namespace rh

@@ -81,6 +81,19 @@ public:
         return *this;
     }
 
+    /// A read-only value that a member function computes (a body's velocity), for the console.
+    template <class V>
+    ComponentDeclaration& property(std::string name, V (T::*getter)() const) {
+        type_.fields.push_back(
+            {std::move(name),
+             [getter](const void* owner, std::optional<std::size_t> entry) -> std::optional<std::string> {
+                 if (entry) return std::nullopt;
+                 return FieldText<std::remove_cvref_t<V>>::read((static_cast<const T*>(owner)->*getter)());
+             },
+             [](void*, std::string_view) { return false; }});
+        return *this;
+    }
+
     /// A public operation with no argument, or with one whole number, number or text.
     ComponentDeclaration& operation(std::string name, void (T::*fn)()) {
         type_.operations.push_back({std::move(name), [fn](Component& c, const Argument&, std::string&) {

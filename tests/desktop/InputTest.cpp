@@ -188,5 +188,61 @@ TEST_F(DesktopInput, LosingFocusLetsGoOfKeysAndFingers) {
     EXPECT_EQ(log->clicks, 0) << "a press cut short by another window is no click";
 }
 
+TEST_F(DesktopInput, AGamepadSteersWithADeadZoneAndDrivesWithTheTriggers) {
+    const auto axis = [&](Uint8 which, Sint16 value) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = which;
+        e.caxis.value = value;
+        frontEnd->input().handle(e, {}, {kWidth, kHeight}, {kWidth, kHeight});
+    };
+    const auto button = [&](Uint8 which, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.button = which;
+        frontEnd->input().handle(e, {}, {kWidth, kHeight}, {kWidth, kHeight});
+    };
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 3000);  // a resting stick drifts a little
+    EXPECT_EQ(rh::Input::axis(rh::Input::kHorizontal), 0.0f);
+    axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    EXPECT_EQ(rh::Input::axis(rh::Input::kHorizontal), -1.0f);
+    axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    EXPECT_EQ(rh::Input::axis(rh::Input::kVertical), 1.0f);
+    axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);  // both triggers: they cancel
+    EXPECT_EQ(rh::Input::axis(rh::Input::kVertical), 0.0f);
+    axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);  // stick pulled back beats the cancelled triggers
+    EXPECT_EQ(rh::Input::axis(rh::Input::kVertical), -1.0f);
+    button(SDL_CONTROLLER_BUTTON_Y, true);
+    EXPECT_EQ(rh::Input::axis(rh::Input::kCarHorn), 1.0f);
+    button(SDL_CONTROLLER_BUTTON_Y, false);
+    EXPECT_EQ(rh::Input::axis(rh::Input::kCarHorn), 0.0f);
+
+    key(SDL_KEYDOWN, SDL_SCANCODE_D);  // the keyboard wins while it holds the axis
+    frames(1);
+    EXPECT_EQ(rh::Input::axis(rh::Input::kHorizontal), 1.0f);
+    key(SDL_KEYUP, SDL_SCANCODE_D);
+    frames(1);
+    EXPECT_EQ(rh::Input::axis(rh::Input::kHorizontal), -1.0f) << "and the stick still held shows again";
+}
+
+TEST_F(DesktopInput, TheCanvasScalesWithTheWindow) {
+    const Ui::Rect before = findObject("ShowcaseButton").get<UiRect>()->screenRect();
+    SDL_SetWindowSize(frontEnd->window().sdl(), kWidth * 2, kHeight * 2);
+    frames(1);
+    int w = 0, h = 0;
+    frontEnd->window().drawableSize(w, h);
+    if (w != kWidth * 2) GTEST_SKIP() << "this video driver does not resize windows";
+    EXPECT_EQ(Ui::screenSize(), (Vec2{kWidth * 2.0f, kHeight * 2.0f}));
+    const Ui::Rect after = findObject("ShowcaseButton").get<UiRect>()->screenRect();
+    EXPECT_NEAR(after.size().x, before.size().x * 2, 0.5f);
+    EXPECT_NEAR(after.max.x, before.max.x * 2, 0.5f) << "still anchored to the right edge";
+    const gfx::Image img = frontEnd->capture();
+    EXPECT_EQ(img.width, kWidth * 2);
+    push(SDL_MOUSEBUTTONDOWN, after.center());
+    push(SDL_MOUSEBUTTONUP, after.center());
+    frames(1);
+    EXPECT_EQ(log->clicks, 1) << "clicks land where the bigger button is drawn";
+}
+
 }  // namespace
 }  // namespace rh::test

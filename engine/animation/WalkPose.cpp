@@ -1,0 +1,43 @@
+#include "platform/WalkPose.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Time.h"
+
+namespace rh {
+
+void WalkPose::onStart() {
+    if (!animator) animator = object().get<Animator>();
+    if (!body) body = object();
+    bodyRest_ = body.localRotation();
+    rest_.clear();
+    for (ObjectRef limb : {leftLeg, rightLeg, leftArm, rightArm}) rest_.push_back({limb, limb.localRotation()});
+}
+
+void WalkPose::onFrame() {
+    const Animator* a = animator.get();
+    if (!a) return;
+    const float dt = Time::delta();
+    const bool dead = !deathParameter.empty() && a->getBool(deathParameter);
+    bool running = false;
+    for (const std::string& p : runParameters) running = running || a->getBool(p);
+    float stride = std::clamp(a->getFloat(forwardParameter), 0.0f, 1.0f);
+    if (running) stride = std::max(stride, 1.0f) * runFactor;
+    if (dead) stride = 0;
+
+    fall_ = std::clamp(fall_ + (dead ? dt : -dt) / 0.4f, 0.0f, 1.0f);
+    body.setLocalRotation(bodyRest_ * Quat::euler(-90.0f * fall_, 0, 0));
+
+    if (stride > 0) {
+        phase_ = std::fmod(phase_ + 2.0f * kPi * stepsPerSecond * (0.5f + 0.5f * stride) * dt, 2.0f * kPi);
+    } else {
+        phase_ = 0;  // at rest the limbs hang straight
+    }
+    const float swing = std::sin(phase_) * swingDegrees * std::min(stride, runFactor);
+    const float angles[4] = {swing, -swing, -swing * 0.8f, swing * 0.8f};  // arms against legs
+    for (std::size_t i = 0; i < rest_.size(); ++i)
+        rest_[i].limb.setLocalRotation(rest_[i].rotation * Quat::euler(angles[i], 0, 0));
+}
+
+}  // namespace rh

@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/Animator.h"
+
+namespace rh {
+
+/// The pose code of a low-poly person: swings its legs and arms by its animator's parameters.
+/// "Forward" (0 to 1) sets the stride, any of the run parameters makes it run, and the death
+/// parameter lays the body down. Limbs swing about their own X axis from their rest pose.
+class WalkPose : public Component {
+public:
+    AnimatorRef animator;  ///< the animator it reads; the one on its own object when left empty
+    ObjectRef leftLeg, rightLeg, leftArm, rightArm;
+    ObjectRef body;  ///< tipped over on death; its own object when left empty
+    std::string forwardParameter = "Forward";
+    std::vector<std::string> runParameters = {"RunNow", "RunningState"};
+    std::string deathParameter = "DeathState";
+    float swingDegrees = 35.0f;    ///< leg swing at full stride
+    float stepsPerSecond = 1.8f;   ///< stride cycles per second at full walking stride
+    float runFactor = 1.6f;        ///< faster and wider when running
+
+    void onStart() override;
+    void onFrame() override;
+
+    /// The current stride cycle in radians and how far the body has fallen (0 up, 1 down).
+    [[nodiscard]] float phase() const { return phase_; }
+    [[nodiscard]] float fallen() const { return fall_; }
+
+private:
+    struct Rest {
+        ObjectRef limb;
+        Quat rotation;
+    };
+    std::vector<Rest> rest_;
+    Quat bodyRest_;
+    float phase_ = 0;
+    float fall_ = 0;
+};
+
+}  // namespace rh

@@ -1,0 +1,160 @@
+// Clips played by name and the walk pose driven by an animator's parameters.
+#include <gtest/gtest.h>
+
+#include "platform/Animator.h"
+#include "platform/Time.h"
+#include "platform/WalkPose.h"
+#include "tests/support/EngineFixture.h"
+
+namespace rh::test {
+namespace {
+
+/// The AI car body's two clips: "00_Stop" settles the body down once, "01_Run" spins the wheel.
+std::vector<AnimationClipRef> carClips() {
+    auto stop = std::make_shared<AnimationClip>();
+    stop->name = "00_Stop";
+    stop->length = 0.5f;
+    stop->tracks.push_back({"Body", {0.0f, 0.5f}, {{0, 0.3f, 0}, {0, 0.2f, 0}}, {}, {}});
+    auto run = std::make_shared<AnimationClip>();
+    run->name = "01_Run";
+    run->length = 1.0f;
+    run->loop = true;
+    run->tracks.push_back({"Body/Wheel",
+                           {0.0f, 0.25f, 0.5f, 0.75f, 1.0f},
+                           {},
+                           {Quat::identity(), Quat::euler(90, 0, 0), Quat::euler(180, 0, 0), Quat::euler(270, 0, 0),
+                            Quat::euler(360, 0, 0)},
+                           {}});
+    return {stop, run};
+}
+
+class AnimationClips : public EngineFixture {
+protected:
+    AnimationClips() {
+        loadScene(0, [this] {
+            car = createObject("AICar");
+            ObjectRef body = car.createChild("Body");
+            body.setLocalPosition({0, 0.3f, 0});
+            wheel = body.createChild("Wheel");
+            car.add<Animator>().clips = carClips();
+        });
+        animator = car.get<Animator>();
+    }
+    ObjectRef car, wheel;
+    Animator* animator = nullptr;
+};
+
+TEST_F(AnimationClips, LoopingClipPosesItsTrackAndWrapsAround) {
+    animator->play("01_Run");
+    frames(12);  // a fifth of the loop, between the first two keys
+    EXPECT_NEAR(angleBetween(wheel.localRotation(), Quat::euler(72, 0, 0)), 0.0f, 2.0f);
+    frames(60);  // one more loop: the same pose again
+    EXPECT_NEAR(angleBetween(wheel.localRotation(), Quat::euler(72, 0, 0)), 0.0f, 2.0f);
+    EXPECT_TRUE(animator->isPlaying());
+    EXPECT_EQ(animator->currentClip(), "01_Run");
+}
+
+TEST_F(AnimationClips, ClipThatDoesNotLoopHoldsItsLastPoseAndPlayingAgainRestarts) {
+    ObjectRef body = car.child("Body");
+    animator->play("00_Stop");
+    frames(15);
+    EXPECT_NEAR(body.localPosition().y, 0.25f, 0.005f) << "half way between the keys";
+    frames(60);
+    EXPECT_NEAR(body.localPosition().y, 0.2f, 1e-5f);
+    EXPECT_FALSE(animator->isPlaying());
+    body.setLocalPosition({0, 1, 0});  // a finished clip leaves the object alone
+    frames(5);
+    EXPECT_EQ(body.localPosition().y, 1.0f);
+    animator->play("00_Stop");
+    EXPECT_NEAR(body.localPosition().y, 0.3f, 1e-5f) << "the first key at once";
+}
+
+TEST_F(AnimationClips, ClipsFollowScaledTimeAndAnUnknownNameIsLogged) {
+    animator->play("01_Run");
+    Time::setScale(0);
+    frames(30);
+    EXPECT_NEAR(angleBetween(wheel.localRotation(), Quat::identity()), 0.0f, 0.1f) << "paused with the game";
+    Time::setScale(1);
+    animator->play("02_Fly");
+    EXPECT_TRUE(logged("ANIM: AICar has no clip \"02_Fly\""));
+    EXPECT_EQ(animator->currentClip(), "02_Fly");
+    EXPECT_FALSE(animator->isPlaying());
+    frames(5);  // and nothing breaks
+}
+
+class WalkPoses : public EngineFixture {
+protected:
+    WalkPoses() {
+        loadScene(0, [this] {
+            person = createObject("Person");
+            person.add<Animator>();
+            auto& pose = person.add<WalkPose>();
+            pose.leftLeg = person.createChild("LeftLeg");
+            pose.rightLeg = person.createChild("RightLeg");
+            pose.leftArm = person.createChild("LeftArm");
+            pose.rightArm = person.createChild("RightArm");
+            pose.leftArm.setLocalRotation(Quat::euler(0, 0, 10));  // a rest pose of its own
+        });
+        animator = person.get<Animator>();
+        pose = person.get<WalkPose>();
+        frames(1);
+    }
+    float swingOf(ObjectRef limb, Quat rest) const { return angleBetween(limb.localRotation(), rest); }
+
+    ObjectRef person;
+    Animator* animator = nullptr;
+    WalkPose* pose = nullptr;
+};
+
+TEST_F(WalkPoses, ForwardSwingsTheLimbsAndZeroLetsThemHangAtRest) {
+    frames(30);
+    EXPECT_LT(swingOf(pose->leftLeg, Quat::identity()), 0.01f);
+    EXPECT_LT(swingOf(pose->leftArm, Quat::euler(0, 0, 10)), 0.01f);
+
+    animator->setFloat("Forward", 0.86f);
+    float widest = 0;
+    for (int i = 0; i < 60; ++i) {
+        frames(1);
+        widest = std::max(widest, swingOf(pose->leftLeg, Quat::identity()));
+        // Legs swing against each other.
+        EXPECT_NEAR(swingOf(pose->leftLeg, Quat::identity()), swingOf(pose->rightLeg, Quat::identity()), 0.01f);
+    }
+    EXPECT_GT(widest, 20.0f);
+    EXPECT_LE(widest, 35.0f * 0.86f + 0.5f);
+
+    animator->setFloat("Forward", 0);
+    frames(1);
+    EXPECT_LT(swingOf(pose->leftLeg, Quat::identity()), 0.01f);
+}
+
+TEST_F(WalkPoses, RunningStepsFasterThanWalking) {
+    auto cyclesIn = [&](int frameCount) {
+        float travelled = 0, last = pose->phase();
+        for (int i = 0; i < frameCount; ++i) {
+            frames(1);
+            float d = pose->phase() - last;
+            if (d < 0) d += 2 * kPi;
+            travelled += d;
+            last = pose->phase();
+        }
+        return travelled;
+    };
+    animator->setFloat("Forward", 1.0f);
+    const float walking = cyclesIn(60);
+    animator->setBool("RunningState", true);  // a shot person runs
+    const float running = cyclesIn(60);
+    EXPECT_GT(running, walking * 1.3f);
+}
+
+TEST_F(WalkPoses, DeathLaysTheBodyDownAndStopsTheLegs) {
+    animator->setFloat("Forward", 1.0f);
+    frames(10);
+    animator->setBool("DeathState", true);
+    frames(30);
+    EXPECT_FLOAT_EQ(pose->fallen(), 1.0f);
+    EXPECT_NEAR(angleBetween(person.localRotation(), Quat::identity()), 90.0f, 0.5f);
+    EXPECT_LT(swingOf(pose->leftLeg, Quat::identity()), 0.01f);
+}
+
+}  // namespace
+}  // namespace rh::test
