@@ -3,15 +3,68 @@
 #include "city/AICarMove.h"
 #include "city/AIRandomCustomize.h"
 #include "city/AIRandomMovement.h"
+#include "city/CityManager.h"
 #include "city/DriftControl.h"
 #include "city/DriftPointScriptNormal.h"
 #include "city/EasyAIMove.h"
 #include "city/PeopleControl.h"
 #include "city/RandomColorAssign.h"
+#include "progress/PlateSpawnShared.h"
 
 namespace rh {
 
 void declareCityTypes(TypeRegistry& r) {
+    r.component<CityManager>("CityManager")
+        .field("LoadingPanel", &CityManager::LoadingPanel)
+        .field("Cars", &CityManager::Cars)
+        .field("CarSpawnPosition", &CityManager::CarSpawnPosition)
+        .field("SteeringControl", &CityManager::SteeringControl)
+        .field("HavePersonStartInCar", &CityManager::HavePersonStartInCar)
+        .field("CarKiwi", &CityManager::CarKiwi)
+        .field("LightNshadows", &CityManager::LightNshadows)
+        .field("PersonObj", &CityManager::PersonObj)
+        .field("UseDoorSounds", &CityManager::UseDoorSounds)
+        .field("EnterCar", &CityManager::EnterCar)
+        .field("UseSpeedExitBTN", &CityManager::UseSpeedExitBTN)
+        .field("ExitCar", &CityManager::ExitCar)
+        .field("ExitCarBTN", &CityManager::ExitCarBTN)
+        .field("CustomizePanelCheck", &CityManager::CustomizePanelCheck)
+        .field("CarHornSound", &CityManager::CarHornSound)
+        .field("HaveBackgroundFade", &CityManager::HaveBackgroundFade)
+        .field("BackgroundFadeObj", &CityManager::BackgroundFadeObj)
+        .field("BackgroundFade", &CityManager::BackgroundFade)
+        .field("FadeTimer", &CityManager::FadeTimer)
+        .field("LocalPersonHurt", &CityManager::LocalPersonHurt)
+        .field("LocalPersonDie", &CityManager::LocalPersonDie)
+        .field("LocalPersonScream", &CityManager::LocalPersonScream)
+        .field("Count", &CityManager::Count)
+        .field("Content", &CityManager::Content)
+        .operation("ControlSelect", &CityManager::ControlSelect)
+        .operation("RestartScene", &CityManager::RestartScene)
+        .operation("Quit", &CityManager::Quit)
+        .operation("ShowNormalAds", &CityManager::ShowNormalAds)
+        .operation("SlowDownTime", &CityManager::SlowDownTime)
+        .operation("StopTime", &CityManager::StopTime)
+        .operation("ResumeTime", &CityManager::ResumeTime)
+        .operation("SceneLoad", &CityManager::SceneLoad)
+        .operation("DriveStyleSelect", &CityManager::DriveStyleSelect)
+        .operation("SpawnPersonInFrontOfCar", &CityManager::SpawnPersonInFrontOfCar)
+        .operation("SpawnCarInFront", &CityManager::SpawnCarInFront)
+        .operation("DespawnAll", &CityManager::DespawnAll)
+        .operation("Next", &CityManager::Next)
+        .operation("Back", &CityManager::Back);
+    r.shared("CityManager.CarKiwistatic", &CityManager::CarKiwistatic);
+    r.shared("CityManager.UseDoorSoundStatic", &CityManager::UseDoorSoundStatic);
+    r.shared("CityManager.EnterCarStatic", &CityManager::EnterCarStatic);
+    r.shared("CityManager.ExitCarStatic", &CityManager::ExitCarStatic);
+    r.shared("CityManager.PersonHurt", &CityManager::PersonHurt);
+    r.shared("CityManager.PersonDie", &CityManager::PersonDie);
+    r.shared("CityManager.PersonScream1", &CityManager::PersonScream1);
+    r.shared("CityManager.PersonScream2", &CityManager::PersonScream2);
+    r.shared("CityManager.PersonScream3", &CityManager::PersonScream3);
+    r.shared("CityManager.PersonScream4", &CityManager::PersonScream4);
+    r.shared("PlateSpawn.CurrentCar", &PlateSpawnShared::CurrentCar);
+
     r.component<DriftControl>("DriftControl")
         .field("DriftPoints", &DriftControl::DriftPoints)
         .field("DriftText", &DriftControl::DriftText)

@@ -2,7 +2,7 @@
 
 #include "city/SpeedText.h"
 #include "platform/Time.h"
-#include "platform/VehiclePublished.h"
+#include "platform/Vehicle.h"
 #include "progress/ProgressStore.h"
 
 namespace rh {
@@ -19,7 +19,7 @@ void DriftControl::onFrame() {
     // Slow motion and pause hold the score and the indicators exactly as they are.
     if (Time::scale() != 1.0f) return;
 
-    if (VehiclePublished::IsDriftNow) {
+    if (VehicleController::IsDriftNow) {
         DriftPointSound.show();
         DriftText.show();
         DriftScore += 25;
@@ -27,11 +27,11 @@ void DriftControl::onFrame() {
         TotalPoints += DriftScore / 10;
         ProgressStore::write(ProgressStore::kDriftPoints, TotalPoints);
     }
-    if (!VehiclePublished::IsDriftNow) {
+    if (!VehicleController::IsDriftNow) {
         DriftText.hide();
         DriftPointSound.hide();
     }
-    showSpeed(VehiclePublished::StaticSpeed);
+    showSpeed(VehicleController::StaticSpeed);
 }
 
 void DriftControl::showSpeed(float speed) {

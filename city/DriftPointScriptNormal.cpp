@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/Time.h"
-#include "platform/VehiclePublished.h"
+#include "platform/Vehicle.h"
 #include "progress/ProgressStore.h"
 #include "progress/TPScontrolShared.h"
 
@@ -19,7 +19,7 @@ void DriftPointScriptNormal::onFrame() {
     // Slow motion and pause neither bank nor reset a drift under way.
     if (Time::scale() != 1.0f) return;
 
-    if (VehiclePublished::IsDriftNow) {
+    if (VehicleController::IsDriftNow) {
         DriftPointSound.show();
         DriftText.show();
         DriftScore += DriftScoreMultiplier;

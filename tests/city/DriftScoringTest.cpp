@@ -6,7 +6,7 @@
 #include "city/DriftControl.h"
 #include "city/DriftPointScriptNormal.h"
 #include "platform/Time.h"
-#include "platform/VehiclePublished.h"
+#include "platform/Vehicle.h"
 #include "progress/ProgressStore.h"
 #include "progress/TPScontrolShared.h"
 #include "tests/support/EngineFixture.h"
@@ -19,15 +19,15 @@ TextRef makeText(const char* name) { return TextRef(createObject(name).add<UiTex
 class DriftScoring : public EngineFixture {
 protected:
     DriftScoring() {
-        VehiclePublished::IsDriftNow = false;
-        VehiclePublished::StaticSpeed = 0;
+        VehicleController::IsDriftNow = false;
+        VehicleController::StaticSpeed = 0;
         TPScontrolShared::Coins = 0;
     }
     ~DriftScoring() override { Time::setScale(1); }
 
     /// Runs frames with the car drifting or not.
     void drive(bool drifting, int count) {
-        VehiclePublished::IsDriftNow = drifting;
+        VehicleController::IsDriftNow = drifting;
         frames(count);
     }
 };
@@ -106,7 +106,7 @@ TEST_F(DriftControlTest, SpeedPanelFromTheThresholdAndAHighestThatNeverFalls) {
         {40.0f, false, "95 KM/H", "122 KM/H"},
     };
     for (const Step& s : steps) {
-        VehiclePublished::StaticSpeed = s.speed;
+        VehicleController::StaticSpeed = s.speed;
         frames(1);
         EXPECT_EQ(drift->SpeedTrigger.shown(), s.panel) << s.speed;
         EXPECT_EQ(drift->SpeedDisplay.text(), s.shown) << s.speed;

@@ -1,0 +1,236 @@
+#include "content/city/CityLife.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "city/AICarMove.h"
+#include "city/AIRandomCustomize.h"
+#include "city/AIRandomMovement.h"
+#include "city/PeopleControl.h"
+#include "city/RandomColorAssign.h"
+#include "effects/DestroyObject.h"
+#include "platform/Animator.h"
+#include "platform/Meshes.h"
+#include "platform/Physics.h"
+#include "platform/WalkPose.h"
+
+namespace rh {
+
+void AgentWalkAnimation::onStart() {
+    agent_ = NavAgentRef(object().get<NavAgent>());
+    animator_ = AnimatorRef(object().getInChildren<Animator>());
+}
+
+void AgentWalkAnimation::onFrame() {
+    const NavAgent* agent = agent_.get();
+    Animator* animator = animator_.get();
+    if (!agent || !animator) return;
+    const Vec3 v = agent->velocity();
+    const float speed = std::sqrt(v.x * v.x + v.z * v.z);
+    animator->setFloat("Forward", agent->speed > 0 ? std::min(1.0f, speed / agent->speed) : 0.0f);
+}
+
+namespace CityLife {
+namespace {
+
+MaterialRef look(std::string name, unsigned rgb) {
+    return std::make_shared<Material>(Material{std::move(name), Color::hex(rgb), {}});
+}
+
+std::vector<MaterialRef> palette(const char* what, std::initializer_list<unsigned> colours) {
+    std::vector<MaterialRef> list;
+    int i = 0;
+    for (unsigned rgb : colours) list.push_back(look(std::string(what) + " " + std::to_string(i++), rgb));
+    return list;
+}
+
+const std::vector<MaterialRef>& shirtColours() {
+    static const auto list = palette("shirt", {0xe5484d, 0x3b82c4, 0xffb400, 0x30a46c, 0xf1ede3});
+    return list;
+}
+const std::vector<MaterialRef>& pantColours() {
+    static const auto list = palette("trousers", {0x26324a, 0x4a3b2a, 0x5c6370, 0x1d1f24, 0x8a7a5c});
+    return list;
+}
+const std::vector<MaterialRef>& carPaints() {
+    static const auto list =
+        palette("car paint", {0xd94f45, 0x2f6fb5, 0xf2f2ee, 0x222428, 0xe8c547, 0x4c9a6a});
+    return list;
+}
+
+ObjectRef part(ObjectRef parent, const std::string& name, Vec3 at, MeshRef mesh, MaterialRef material) {
+    ObjectRef o = parent.createChild(name);
+    o.setLocalPosition(at);
+    auto& r = o.add<Renderer>();
+    r.mesh = std::move(mesh);
+    r.sharedMaterial = std::move(material);
+    return o;
+}
+
+/// A limb that swings about its top: a pivot with the limb's mesh hanging below it.
+ObjectRef limb(ObjectRef parent, const std::string& name, Vec3 pivot, Vec3 size, MaterialRef material,
+               std::vector<RendererRef>& painted) {
+    ObjectRef joint = parent.createChild(name);
+    joint.setLocalPosition(pivot);
+    ObjectRef mesh = part(joint, name + " Mesh", {0, -size.y / 2, 0}, Meshes::box(size), std::move(material));
+    painted.push_back(RendererRef(mesh.get<Renderer>()));
+    return joint;
+}
+
+/// A simple car body: the traffic and the parked cars.
+ObjectRef carBody(ObjectRef parent, const std::string& name) {
+    static const MaterialRef glass = look("car glass", 0x2d3f55);
+    static const MaterialRef tyre = look("tyre", 0x1d1f24);
+    ObjectRef body = part(parent, name, {0, 0.75f, 0}, Meshes::box({1.8f, 0.7f, 4.2f}), carPaints()[0]);
+    part(body, "Cabin", {0, 0.6f, -0.2f}, Meshes::box({1.6f, 0.55f, 2.2f}), glass);
+    const MeshRef wheel = Meshes::cylinder(0.34f, 0.25f, 10);
+    for (float x : {-0.85f, 0.85f})
+        for (float z : {-1.35f, 1.35f}) {
+            ObjectRef w = part(body, "Wheel", {x, -0.41f, z}, wheel, tyre);
+            w.setLocalRotation(Quat::euler(0, 0, 90));
+        }
+    return body;
+}
+
+}  // namespace
+
+TemplateRef personTemplate(ObjectRef wanderCentre, float lifetime) {
+    return makeTemplate("Pedestrian", [wanderCentre, lifetime](ObjectRef root) {
+        static const MaterialRef skin = look("skin", 0xd9a066);
+        static const MaterialRef dark = look("hair and shoes", 0x2a2420);
+        static const MaterialRef hat = look("hat", 0xffb400);
+        root.setTag("Pedestrian");
+        auto& agent = root.add<NavAgent>();
+        agent.speed = 1.4f;
+        agent.acceleration = 4.0f;
+        agent.radius = 0.35f;
+        agent.height = 1.8f;
+        agent.stoppingDistance = 0.5f;
+        auto& wander = root.add<AIRandomMovement>();
+        wander.range = 24.0f;
+        wander.centrePoint = wanderCentre;
+        root.add<DestroyObject>().Timer = lifetime;
+        root.add<AgentWalkAnimation>();
+
+        ObjectRef figure = root.createChild("Figure");
+        auto& dress = figure.add<AIRandomCustomize>();
+        figure.add<Animator>();
+        auto& pose = figure.add<WalkPose>();
+
+        ObjectRef torso = part(figure, "Torso", {0, 1.15f, 0}, Meshes::box({0.5f, 0.6f, 0.28f}), shirtColours()[0]);
+        dress.ShirtObj.push_back(RendererRef(torso.get<Renderer>()));
+        part(figure, "Head", {0, 1.62f, 0}, Meshes::sphere(0.16f, 10, 6), skin);
+        pose.leftArm = limb(figure, "Left Arm", {-0.32f, 1.42f, 0}, {0.13f, 0.6f, 0.13f}, shirtColours()[0], dress.ShirtObj);
+        pose.rightArm = limb(figure, "Right Arm", {0.32f, 1.42f, 0}, {0.13f, 0.6f, 0.13f}, shirtColours()[0], dress.ShirtObj);
+        pose.leftLeg = limb(figure, "Left Leg", {-0.13f, 0.85f, 0}, {0.18f, 0.85f, 0.2f}, pantColours()[0], dress.PantObj);
+        pose.rightLeg = limb(figure, "Right Leg", {0.13f, 0.85f, 0}, {0.18f, 0.85f, 0.2f}, pantColours()[0], dress.PantObj);
+
+        dress.ShirtType = {part(figure, "Tee Collar", {0, 1.45f, 0}, Meshes::box({0.3f, 0.05f, 0.3f}), skin),
+                           part(figure, "Jacket", {0, 1.12f, 0}, Meshes::box({0.54f, 0.5f, 0.32f}), dark),
+                           part(figure, "Vest", {0, 1.2f, 0.02f}, Meshes::box({0.52f, 0.35f, 0.3f}), hat)};
+        dress.PantType = {part(figure, "Belt", {0, 0.86f, 0}, Meshes::box({0.52f, 0.06f, 0.3f}), dark),
+                          part(figure, "Sash", {0, 0.86f, 0}, Meshes::box({0.52f, 0.1f, 0.3f}), hat)};
+        dress.HeadWear = {part(figure, "Hair", {0, 1.72f, -0.02f}, Meshes::box({0.3f, 0.1f, 0.3f}), dark),
+                          part(figure, "Cap", {0, 1.76f, 0.04f}, Meshes::box({0.32f, 0.08f, 0.38f}), hat),
+                          part(figure, "Hat", {0, 1.8f, 0}, Meshes::cylinder(0.2f, 0.18f, 10), dark)};
+        dress.ShirtColor = shirtColours();
+        dress.PantColor = pantColours();
+    });
+}
+
+void addPeople(const CityLayout::Built& city, const Settings& settings) {
+    if (city.pavementSpots.empty()) return;
+    const std::size_t stride = std::max<std::size_t>(1, city.pavementSpots.size() / static_cast<std::size_t>(settings.spawners));
+    for (int s = 0; s < settings.spawners; ++s) {
+        const std::size_t first = (static_cast<std::size_t>(s) * stride) % city.pavementSpots.size();
+        ObjectRef spawner = createObject("People " + std::to_string(s));
+        ObjectRef centre = spawner.createChild("Wander Centre");
+        centre.setPosition(city.pavementSpots[first]);
+        auto& people = spawner.add<PeopleControl>();
+        people.RespawnTime = settings.respawnTime;
+        const TemplateRef person = personTemplate(centre, settings.personLifetime);
+        for (int p = 0; p < settings.peoplePerWave; ++p) {
+            ObjectRef point = spawner.createChild("Spawn Point " + std::to_string(p));
+            point.setPosition(city.pavementSpots[first] + Vec3{static_cast<float>(p) * 1.2f - 2.4f, 0, 0});
+            people.Position.push_back(point);
+            people.AIPrefab.push_back(person);
+        }
+    }
+}
+
+void addTraffic(const CityLayout::Built& city, const Settings& settings) {
+    ObjectRef traffic = createObject("Traffic");
+    // Three loops: the outer ring street, the inner ring, and the outer ring the other way.
+    struct Loop {
+        int inset;
+        bool reversed;
+    };
+    const Loop loops[] = {{0, false}, {1, false}, {0, true}};
+    int carNumber = 0;
+    for (const Loop& loop : loops) {
+        std::vector<Vec3> corners = CityLayout::ringRoute(loop.inset, loop.reversed ? -1.75f : 1.75f);
+        if (loop.reversed) std::reverse(corners.begin(), corners.end());
+        for (int c = 0; c < settings.carsPerLoop; ++c) {
+            // Spread evenly round the loop: edge e, a fraction of the way along it.
+            const float along = static_cast<float>(c) * 4.0f / static_cast<float>(settings.carsPerLoop);
+            const int edge = static_cast<int>(along);
+            const float t = along - static_cast<float>(edge);
+            const Vec3 from = corners[static_cast<std::size_t>(edge)];
+            const Vec3 to = corners[static_cast<std::size_t>((edge + 1) % 4)];
+            const Vec3 start = from + (to - from) * t;
+
+            ObjectRef car = traffic.createChild("Traffic Car " + std::to_string(carNumber++));
+            car.setPosition(start);
+            car.setRotation(Quat::lookRotation(to - from));
+            car.setTag("Car");
+            auto& agent = car.add<NavAgent>();
+            agent.speed = 8.0f;
+            agent.acceleration = 6.0f;
+            agent.angularSpeed = 180.0f;
+            agent.radius = 1.2f;
+            agent.stoppingDistance = 0.0f;
+            auto& body = car.add<Rigidbody>();
+            body.type = BodyType::Kinematic;
+            ObjectRef collider = car.createChild("Collider");
+            auto& box = collider.add<BoxCollider>();
+            box.size = {1.8f, 1.3f, 4.2f};
+            box.center = {0, 0.85f, 0};
+            box.navigation = NavContribution::None;
+            collider.setTag("Car");
+
+            ObjectRef model = carBody(car, "Body");
+            model.add<Animator>();
+            RandomColorAssign& paint = model.add<RandomColorAssign>();
+            paint.material = carPaints();
+
+            auto& move = car.add<AICarMove>();
+            move.targetAICar = model;
+            // The waypoints' local positions are world positions: their parent is a root at the origin.
+            ObjectRef route = createObject(car.name() + " Route");
+            const auto waypoint = [&](Vec3 at) {
+                ObjectRef w = route.createChild("Waypoint");
+                w.setLocalPosition(at);
+                move.targetNavMeshObjects.push_back(w);
+            };
+            waypoint(start);
+            for (int k = 1; k <= 4; ++k) waypoint(corners[static_cast<std::size_t>((edge + k) % 4)]);
+        }
+    }
+
+    ObjectRef parked = createObject("Parked Cars");
+    for (std::size_t bay = 0; bay < city.parkedCarBays.size(); bay += 2) {
+        ObjectRef car = parked.createChild("Parked Car");
+        car.setPosition(city.parkedCarBays[bay]);
+        car.setTag("Car");
+        ObjectRef model = carBody(car, "Body");
+        model.add<RandomColorAssign>().material = carPaints();
+        auto& box = car.add<BoxCollider>();
+        box.size = {1.8f, 1.3f, 4.2f};
+        box.center = {0, 0.85f, 0};
+        box.navigation = NavContribution::Obstacle;
+    }
+}
+
+}  // namespace CityLife
+}  // namespace rh
