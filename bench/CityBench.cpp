@@ -1,16 +1,24 @@
-// The free-roam city run headless: loading it, and the frame step with its life moving.
+// The free-roam city run headless: loading it, the frame step once its life is in full swing,
+// and its memory over half an hour of play.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "content/city/CityScene.h"
 #include "engine/Engine.h"
 #include "headless/HeadlessBackend.h"
+#include "platform/Navigation.h"
+#include "platform/Object.h"
+#include "platform/PlayerVehicle.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kCity = 2;
+constexpr int kFramesPerMinute = 60 * 60;
 
 struct CityEngine {
     CityEngine() {
@@ -18,10 +26,37 @@ struct CityEngine {
         options.backend = &backend;
         engine = std::make_unique<rh::Engine>(std::move(options));
         engine->registerScene(kCity, "city", rh::buildCityScene);
+        engine->loadNow(kCity);
+    }
+    void play(int frames) {
+        for (int i = 0; i < frames; ++i) engine->step(kFrame);
     }
     rh::HeadlessBackend backend;
     std::unique_ptr<rh::Engine> engine;
 };
+
+/// Resident and peak resident memory of this process, in MiB.
+std::pair<double, double> residentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    double rss = 0, peak = 0;
+    while (status >> key) {
+        double kib = 0;
+        if (key == "VmRSS:" && status >> kib) rss = kib / 1024;
+        else if (key == "VmHWM:" && status >> kib) peak = kib / 1024;
+    }
+    return {rss, peak};
+}
+
+std::size_t movingCars() {
+    std::size_t moving = 0;
+    for (rh::ObjectRef car : rh::findObjectsWithTag("Car"))
+        if (const auto* agent = car.get<rh::NavAgent>()) {
+            const rh::Vec3 v = agent->velocity();
+            if (v.x * v.x + v.z * v.z > 1.0f) ++moving;
+        }
+    return moving;
+}
 
 // Building the streets, bodies and colliders and baking the navigation mesh.
 void BM_CityLoad(benchmark::State& state) {
@@ -30,12 +65,29 @@ void BM_CityLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_CityLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_CityFrame(benchmark::State& state) {
+// One frame step (game logic, physics, navigation) once the city holds its full crowd: people
+// arrive in waves and leave after their lifetime, so after 150 s the number levels off.
+void BM_CityFrameFull(benchmark::State& state) {
     CityEngine city;
-    city.engine->loadNow(kCity);
-    for (int i = 0; i < 60; ++i) city.engine->step(kFrame);
+    city.play(150 * 60);
     for (auto _ : state) city.engine->step(kFrame);
+    state.counters["people"] = static_cast<double>(rh::findObjectsWithTag("Pedestrian").size());
+    state.counters["moving_cars"] = static_cast<double>(movingCars());
 }
-BENCHMARK(BM_CityFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CityFrameFull)->Unit(benchmark::kMicrosecond);
+
+// Thirty minutes of play at 60 frames a second: resident memory every five minutes.
+void BM_CityThirtyMinutes(benchmark::State& state) {
+    for (auto _ : state) {
+        CityEngine city;
+        for (int minute = 5; minute <= 30; minute += 5) {
+            city.play(5 * kFramesPerMinute);
+            state.counters["rss_mib_at_" + std::to_string(minute) + "min"] = residentMiB().first;
+        }
+        state.counters["people_at_end"] = static_cast<double>(rh::findObjectsWithTag("Pedestrian").size());
+    }
+    state.counters["peak_rss_mib"] = residentMiB().second;
+}
+BENCHMARK(BM_CityThirtyMinutes)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -17,6 +17,7 @@ const std::vector<Mode>& gameplayModes() {
         {kCareerFirst + 5, "parking-3", "PARKING 3"},
         {kOnlineLobby, "online-lobby", "ONLINE LOBBY"},
         {kOnlineRoom, "online-room", "ONLINE ROOM"},
+        {kCityDriftCoins, "city-drift-coins", "DRIFT FOR COINS"},
     };
     return modes;
 }

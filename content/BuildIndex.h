@@ -20,6 +20,8 @@ inline constexpr int kCareerFirst = 7;
 inline constexpr int kCareerLevels = 6;
 inline constexpr int kOnlineLobby = 13;
 inline constexpr int kOnlineRoom = 14;
+/// The free-roam city where each finished drift earns coins instead of drift points.
+inline constexpr int kCityDriftCoins = 15;
 
 /// A gameplay scene as the menu's mode buttons and the scene list know it.
 struct Mode {

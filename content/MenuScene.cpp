@@ -246,8 +246,9 @@ ObjectRef buildModeSelect(MenuManager& menu, LockedCars& shop, PanelSwitch& clos
     };
 
     text(modes, "Free Modes Label", "DRIVE", {{0.5f, 1}, {0, -190}, {600, 44}, {0.5f, 1}}, 32, kMuted, true);
-    modeButton(find(BuildIndex::kCity), {-260, -240}, {480, 100}, true);
-    modeButton(find(BuildIndex::kHighway), {260, -240}, {480, 100}, true);
+    modeButton(find(BuildIndex::kCity), {-520, -240}, {480, 100}, true);
+    modeButton(find(BuildIndex::kCityDriftCoins), {0, -240}, {480, 100}, true);
+    modeButton(find(BuildIndex::kHighway), {520, -240}, {480, 100}, true);
 
     text(modes, "Time Trials Label", "TIME TRIALS", {{0.5f, 1}, {0, -370}, {600, 44}, {0.5f, 1}}, 32, kMuted, true);
     for (int r = 0; r < BuildIndex::kTimeTrials; ++r) {

@@ -3,6 +3,7 @@
 #include "content/MenuScene.h"
 #include "content/PlaceholderScene.h"
 #include "content/StartScene.h"
+#include "content/city/CityScene.h"
 
 namespace rh {
 
@@ -13,9 +14,18 @@ std::vector<SceneDefinition> gameScenes() {
     };
     // Every gameplay scene that is not built yet shows a "Coming soon" panel with a way back;
     // a scene that lands takes its place here under the same build index.
-    for (const BuildIndex::Mode& mode : BuildIndex::gameplayModes())
-        scenes.push_back({mode.buildIndex, std::string(mode.sceneName),
-                          [title = std::string(mode.title)] { buildComingSoonScene(title); }});
+    const auto built = [](int buildIndex) -> std::function<void()> {
+        switch (buildIndex) {
+            case BuildIndex::kCity: return buildCityScene;
+            case BuildIndex::kCityDriftCoins: return buildDriftCoinsCityScene;
+            default: return {};
+        }
+    };
+    for (const BuildIndex::Mode& mode : BuildIndex::gameplayModes()) {
+        std::function<void()> build = built(mode.buildIndex);
+        if (!build) build = [title = std::string(mode.title)] { buildComingSoonScene(title); };
+        scenes.push_back({mode.buildIndex, std::string(mode.sceneName), std::move(build)});
+    }
     return scenes;
 }
 
