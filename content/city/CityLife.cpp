@@ -7,6 +7,7 @@
 #include "city/AICarMove.h"
 #include "city/AIRandomCustomize.h"
 #include "city/AIRandomMovement.h"
+#include "city/EasyAIMove.h"
 #include "city/PeopleControl.h"
 #include "city/RandomColorAssign.h"
 #include "effects/DestroyObject.h"
@@ -229,6 +230,26 @@ void addTraffic(const CityLayout::Built& city, const Settings& settings) {
         box.size = {1.8f, 1.3f, 4.2f};
         box.center = {0, 0.85f, 0};
         box.navigation = NavContribution::Obstacle;
+    }
+}
+
+void addClouds() {
+    static const MaterialRef cloud = look("cloud", 0xf4f7fb);
+    const MeshRef puff = Meshes::sphere(1.0f, 10, 6);
+    ObjectRef sky = createObject("Clouds");
+    for (int c = 0; c < 8; ++c) {
+        ObjectRef o = sky.createChild("Cloud " + std::to_string(c));
+        const float f = static_cast<float>(c);
+        o.setPosition({-260.0f + 70.0f * f, 55.0f + 6.0f * static_cast<float>(c % 3), -200.0f + 53.0f * f});
+        o.setLocalScale({14.0f + 3 * static_cast<float>(c % 4), 3.5f, 9.0f});
+        auto& r = o.add<Renderer>();
+        r.mesh = puff;
+        r.sharedMaterial = cloud;
+        r.castShadows = false;
+        auto& wind = o.add<EasyAIMove>();
+        wind.MoveForward = c % 2 == 0;
+        wind.speed = 1.5f + 0.25f * static_cast<float>(c % 3);
+        wind.MoveAngle = 0.2f;
     }
 }
 

@@ -41,5 +41,8 @@ void addPeople(const CityLayout::Built& city, const Settings& settings);
 /// Traffic cars looping the streets, and parked cars with random paint in the car park.
 void addTraffic(const CityLayout::Built& city, const Settings& settings);
 
+/// Clouds drifting slowly over the city on the wind.
+void addClouds();
+
 }  // namespace CityLife
 }  // namespace rh

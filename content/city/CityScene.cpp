@@ -38,6 +38,7 @@ void buildCity(CityHud::Scoring scoring) {
     const CityLife::Settings life;
     CityLife::addPeople(city, life);
     CityLife::addTraffic(city, life);
+    CityLife::addClouds();
 
     // The player starts in the right-hand lane of the middle street, heading north.
     const Vec3 start{CityLayout::streetLine(2) + 1.75f, 0, CityLayout::streetLine(1) + CityLayout::kStreet / 2 + 10};
