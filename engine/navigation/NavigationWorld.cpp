@@ -18,7 +18,7 @@
 namespace rh {
 namespace {
 
-constexpr float kMaxAgentRadius = 2.0f;
+constexpr float kMaxAgentRadius = 1.0f;
 /// Within this of its path's end an agent has arrived, whatever its stopping distance.
 constexpr float kArrival = 0.1f;
 /// Seconds an agent may stand still near the end of its path before it counts as arrived.
@@ -80,7 +80,7 @@ struct NavigationWorld::Impl {
         p.height = sane(a.height, 0.1f, 100.0f);
         p.maxAcceleration = sane(a.acceleration, 0.0f, 1000.0f);
         p.maxSpeed = sane(a.speed, 0.0f, 1000.0f);
-        p.collisionQueryRange = p.radius * 12.0f;
+        p.collisionQueryRange = p.radius * 8.0f;
         p.pathOptimizationRange = p.radius * 30.0f;
         p.separationWeight = 2.0f;
         p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
@@ -333,6 +333,7 @@ struct NavigationWorld::Impl {
             if (r.component && !r.arrived) r.wantsPath = true;
         clearMesh();
         const StaticGeometry g = physics.staticGeometry();
+        hadGeometry = !g.triangles.empty();
         const bool ok = build(g, s);
         if (ok) {
             query.reset(dtAllocNavMeshQuery());
@@ -528,6 +529,7 @@ struct NavigationWorld::Impl {
     int crowdCapacity = 0;
     int tiles = 0, polygons = 0;
     double bakeMs = 0;
+    bool hadGeometry = false;
     std::vector<AgentRec> agents;
     std::vector<int> freeAgents;
 };
@@ -548,11 +550,12 @@ void NavigationWorld::sceneLoaded(int) {
 }
 
 void NavigationWorld::rebuild() {
-    const bool ok = impl_->bake(settings_);
-    impl_->engine.log().line(ok ? "NAV: baked " + std::to_string(impl_->tiles) + " tiles, " +
-                                      std::to_string(impl_->polygons) + " polygons in " +
-                                      std::to_string(static_cast<int>(std::lround(impl_->bakeMs))) + " ms"
-                                : std::string("NAV: no walkable static geometry; no navigation mesh"));
+    if (impl_->bake(settings_))
+        impl_->engine.log().line("NAV: baked " + std::to_string(impl_->tiles) + " tiles, " +
+                                 std::to_string(impl_->polygons) + " polygons in " +
+                                 std::to_string(static_cast<int>(std::lround(impl_->bakeMs))) + " ms");
+    else if (impl_->hadGeometry)
+        impl_->engine.log().line("NAV: the static colliders leave nothing walkable; no navigation mesh");
 }
 
 void NavigationWorld::addAgent(NavAgent& agent) {

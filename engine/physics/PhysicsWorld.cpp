@@ -1157,10 +1157,7 @@ StaticGeometry PhysicsWorld::staticGeometry() {
         const auto base = static_cast<std::uint32_t>(out.vertices.size());
         const bool solid = c.kind() != Collider::Kind::Mesh;
         std::vector<Vec3> placed;
-        for (Vec3 v : mesh->positions) {
-            const Vec3 local = solid ? v + c.center : v;
-            placed.push_back(pos + rot * scaled(scale, local));
-        }
+        for (Vec3 v : mesh->positions) placed.push_back(pos + rot * scaled(scale, v + c.center));
         out.vertices.insert(out.vertices.end(), placed.begin(), placed.end());
         const std::size_t count = mesh->indices.size() / 3 * 3;
         const auto n = static_cast<std::uint32_t>(placed.size());
