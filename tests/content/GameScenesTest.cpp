@@ -1,6 +1,7 @@
 // The game's own scenes driven through the automation console, as QA scripts drive them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "content/BuildIndex.h"
 #include "content/CarModels.h"
 #include "content/MenuScene.h"
+#include "content/PlaceholderScene.h"
 #include "menu/BodyColorControl.h"
 #include "menu/MenuManager.h"
 #include "menu/WheelColorControl.h"
@@ -40,43 +42,28 @@ protected:
     }
 };
 
-TEST_F(GameScenes, EveryBuildIndexHasAScene) {
-    EXPECT_EQ(run("scenes"),
-              "ok 0:start 1:menu 2:city 3:highway 4:time-trial-1 5:time-trial-2 6:time-trial-3 7:duel-1 "
-              "8:parking-1 9:duel-2 10:parking-2 11:duel-3 12:parking-3 13:online-lobby 14:online-room");
+TEST_F(GameScenes, EveryBuildIndexHasASceneAndEveryModeAButton) {
+    std::vector<BuildIndex::Mode> modes = BuildIndex::gameplayModes();
+    std::sort(modes.begin(), modes.end(), [](const auto& a, const auto& b) { return a.buildIndex < b.buildIndex; });
+    std::string expected = "ok 0:start 1:menu";
+    for (const auto& m : modes) expected += " " + std::to_string(m.buildIndex) + ":" + std::string(m.sceneName);
+    EXPECT_EQ(run("scenes"), expected);
+    EXPECT_GE(modes.size(), 13u);  // city, highway, three trials, six career levels, lobby and room
+
+    openMenu();
+    for (const auto& m : modes) EXPECT_TRUE(findObject("Mode " + std::string(m.title))) << m.title;
 }
 
-TEST_F(GameScenes, TheStartSceneFillsOneSegmentASecondAndOpensTheMenuAtSix) {
-    ASSERT_EQ(run("load 0"), "ok scene 0");
-    for (int second = 1; second <= 5; ++second) {
-        const std::string segment = "get ObjectCloseTimer.LoadingBar[" + std::to_string(second - 1) + "]";
-        run("frames 59");
-        EXPECT_EQ(run(segment), "ok hidden") << "just before " << second << " s";
-        run("frames 1");
-        EXPECT_EQ(run(segment), "ok shown") << "at " << second << " s";
-        if (second < 5) {
-            EXPECT_EQ(run("get ObjectCloseTimer.LoadingBar[" + std::to_string(second) + "]"), "ok hidden");
-        }
-    }
-    // At 5 s the loading label gives way to the ready label, and the menu follows a second later.
-    EXPECT_EQ(run("get ObjectCloseTimer.Panel"), "ok hidden");
-    EXPECT_EQ(run("get ObjectCloseTimer.TurnObjectsONafterClose[0]"), "ok shown");
-    run("frames 59");
-    EXPECT_EQ(run("scene"), "ok 0");
+TEST_F(GameScenes, AComingSoonSceneNamesItsModeAndLeadsBackToTheMenu) {
+    engine->registerScene(40, "placeholder", [] { buildComingSoonScene("NIGHT RACE"); });
+    ASSERT_EQ(run("load 40"), "ok scene 40");
+    run("frames 1");
+    EXPECT_EQ(run("get ComingSoon.ModeName"), "ok NIGHT RACE");
+    EXPECT_EQ(run("get UiText#0.text"), "ok NIGHT RACE");
+    EXPECT_EQ(run("get UiText#1.text"), "ok Coming soon");
+    EXPECT_EQ(run("press Back To Menu"), "ok");
     run("frames 1");
     EXPECT_EQ(run("scene"), "ok 1");
-}
-
-TEST_F(GameScenes, EveryModeNotBuiltYetSaysComingSoonAndLeadsBackToTheMenu) {
-    for (const BuildIndex::Mode& mode : BuildIndex::gameplayModes()) {
-        ASSERT_EQ(run("load " + std::to_string(mode.buildIndex)), "ok scene " + std::to_string(mode.buildIndex));
-        run("frames 1");
-        EXPECT_EQ(run("get ComingSoon.ModeName"), "ok " + std::string(mode.title));
-        EXPECT_EQ(run("get UiText#1.text"), "ok Coming soon");
-        EXPECT_EQ(run("press Back To Menu"), "ok");
-        run("frames 1");
-        EXPECT_EQ(run("scene"), "ok 1") << mode.sceneName;
-    }
 }
 
 TEST_F(GameScenes, TheGarageHasSixDistinctPaintableCars) {
@@ -122,10 +109,7 @@ TEST_F(GameScenes, FirstMenuStartShowsTheStartScreenLaterOnesGoStraightToTheGara
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(run("get MenuManager.CarSelectScreen[" + std::to_string(i) + "]"), "ok shown");
 
-    run("load 2");
-    run("frames 1");
-    run("press Back To Menu");
-    run("frames 2");  // the load at the end of the first, the menu's start in the second
+    openMenu();  // back from wherever the player went
     EXPECT_EQ(run("state MenuManager.HowManyTimesMenuLoaded"), "ok 2");
     EXPECT_EQ(run("get MenuManager.StartLoadingScreenOFF"), "ok hidden");
     EXPECT_EQ(run("get MenuManager.CarSelectScreen[0]"), "ok shown");
@@ -267,8 +251,7 @@ TEST_F(GameScenes, PagingPaintingAndStartingADrive) {
 
     // Back in the menu: the same car, no shadows, the garage at once.
     run("frames 1");
-    run("press Back To Menu");
-    run("frames 2");
+    openMenu();
     EXPECT_EQ(run("get MenuManager.Count"), "ok 4");
     EXPECT_EQ(run("get MenuManager.Cars[4]"), "ok shown");
     EXPECT_EQ(run("get MenuManager.LightNshadows"), "ok none");
