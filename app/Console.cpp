@@ -10,6 +10,7 @@
 #include "platform/Input.h"
 #include "platform/UiButton.h"
 #include "platform/UiRect.h"
+#include "vehicle/VehicleConsole.h"
 
 namespace rh {
 namespace {
@@ -230,6 +231,9 @@ std::string Console::answer(std::string_view line, std::ostream& out, bool& stop
         }
         return "ok";
     }
+    if (command == "drive") return VehicleConsole::drive(rest);
+    if (command == "enter") return VehicleConsole::enter();
+    if (command == "exit") return VehicleConsole::exit();
     if (command == "pos") {
         const ObjectRef o = findObject(rest);
         if (!o) return error("no object named " + std::string(rest));

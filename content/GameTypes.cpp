@@ -3,6 +3,7 @@
 #include "content/SceneGlue.h"
 #include "effects/EffectsTypes.h"
 #include "menu/MenuTypes.h"
+#include "platform/VehicleTypes.h"
 #include "progress/ProgressTypes.h"
 
 namespace rh {
@@ -13,6 +14,7 @@ void declareGameTypes(TypeRegistry& registry) {
     declareMenuTypes(registry);
     declareEffectsTypes(registry);
     declareCityTypes(registry);
+    declareVehicleTypes(registry);  // the vehicle package: StaticSpeed, IsDriftNow and its components
 
     // The scenes' own glue.
     registry.component<PanelSwitch>("PanelSwitch")

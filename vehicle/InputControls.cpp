@@ -1,0 +1,288 @@
+#include "platform/InputControls.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/FieldText.h"
+#include "platform/Input.h"
+#include "platform/PlayerVehicle.h"
+#include "platform/Time.h"
+#include "platform/UiText.h"
+#include "platform/VehicleSettings.h"
+
+namespace rh {
+namespace InputControls {
+namespace {
+
+struct Share {
+    ComponentId control;
+    std::string axis;
+    float value;
+};
+struct AxisTotal {
+    std::string axis;
+    float written;
+};
+std::vector<Share>& shares() {
+    static std::vector<Share> s;
+    return s;
+}
+std::vector<AxisTotal>& totals() {
+    static std::vector<AxisTotal> t;
+    return t;
+}
+
+void rewrite(std::string_view axis) {
+    float sum = 0;
+    for (const Share& s : shares())
+        if (s.axis == axis) sum += s.value;
+    sum = std::clamp(sum, -1.0f, 1.0f);
+    auto& list = totals();
+    auto it = std::find_if(list.begin(), list.end(), [&](const AxisTotal& t) { return t.axis == axis; });
+    if (it == list.end()) it = list.insert(list.end(), {std::string(axis), 0.0f});
+    if (it->written == sum) return;
+    it->written = sum;
+    Input::setAxis(axis, sum);
+}
+
+}  // namespace
+
+void contribute(ComponentId control, std::string_view axis, float value) {
+    auto& list = shares();
+    auto it = std::find_if(list.begin(), list.end(),
+                           [&](const Share& s) { return s.control == control && s.axis == axis; });
+    if (it == list.end()) {
+        if (value == 0) return rewrite(axis);
+        list.push_back({control, std::string(axis), value});
+    } else if (value == 0) {
+        list.erase(it);
+    } else {
+        it->value = value;
+    }
+    rewrite(axis);
+}
+
+void withdraw(ComponentId control) {
+    std::vector<std::string> touched;
+    auto& list = shares();
+    for (const Share& s : list)
+        if (s.control == control) touched.push_back(s.axis);
+    std::erase_if(list, [&](const Share& s) { return s.control == control; });
+    for (const std::string& axis : touched) rewrite(axis);
+}
+
+}  // namespace InputControls
+
+namespace {
+
+Color darker(Color c) { return {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, c.a}; }
+
+}  // namespace
+
+// --- hold buttons ---
+
+void HoldButton::setHeld(bool on) {
+    if (held_ == on) return;
+    held_ = on;
+    InputControls::contribute(id(), axis, on ? value : 0.0f);
+    if (auto* image = object().get<UiImage>()) {
+        if (on) idle_ = image->color, image->color = darker(idle_);
+        else image->color = idle_;
+    }
+}
+
+void HoldButton::onPointerDown(const PointerEvent&) { setHeld(true); }
+void HoldButton::onPointerUp(const PointerEvent&) { setHeld(false); }
+void HoldButton::onHidden() { setHeld(false); }
+void HoldButton::onDestroyed() { InputControls::withdraw(id()); }
+
+// --- steering wheel ---
+
+float SteeringWheelControl::pointerAngle(Vec2 p) const {
+    const auto* rect = object().get<UiRect>();
+    const Vec2 d = p - (rect ? rect->screenRect().center() : Vec2{});
+    return std::atan2(d.x, d.y) * kRadToDeg;  // clockwise from straight up
+}
+
+void SteeringWheelControl::onPointerDown(const PointerEvent& e) {
+    held_ = true;
+    lastPointer_ = pointerAngle(e.position);
+}
+
+void SteeringWheelControl::onDrag(const PointerEvent& e) {
+    if (!held_) return;
+    const float now = pointerAngle(e.position);
+    float turn = std::fmod(now - lastPointer_, 360.0f);
+    if (turn > 180.0f) turn -= 360.0f;
+    if (turn < -180.0f) turn += 360.0f;
+    lastPointer_ = now;
+    angle_ = std::clamp(angle_ + turn, -maxAngle, maxAngle);
+}
+
+void SteeringWheelControl::onPointerUp(const PointerEvent&) { held_ = false; }
+
+void SteeringWheelControl::onFrame() {
+    if (!held_) {
+        const float back = returnSpeed * Time::unscaledDelta();
+        angle_ = std::fabs(angle_) <= back ? 0.0f : angle_ - std::copysign(back, angle_);
+    }
+    InputControls::contribute(id(), Input::kHorizontal, maxAngle > 0 ? angle_ / maxAngle : 0.0f);
+    if (auto* rect = grip ? grip.get<UiRect>() : nullptr) {
+        const auto* wheel = object().get<UiRect>();
+        const float r = wheel ? wheel->size.x * 0.38f : 0.0f;
+        rect->position = {r * std::sin(angle_ * kDegToRad), r * std::cos(angle_ * kDegToRad)};
+    }
+}
+
+void SteeringWheelControl::onHidden() {
+    held_ = false;
+    angle_ = 0;
+    InputControls::withdraw(id());
+}
+void SteeringWheelControl::onDestroyed() { InputControls::withdraw(id()); }
+
+std::string SteeringWheelControl::describe() const { return floatText(angle_); }
+
+// --- joystick ---
+
+void JoystickControl::set(Vec2 v) {
+    value_ = v;
+    InputControls::contribute(id(), Input::kHorizontal, v.x);
+    if (UiRect* knob = handle.get()) {
+        const auto* base = object().get<UiRect>();
+        knob->position = v * (base ? base->size.x * 0.5f : 0.0f);
+    }
+}
+
+void JoystickControl::onPointerDown(const PointerEvent& e) { onDrag(e); }
+
+void JoystickControl::onDrag(const PointerEvent& e) {
+    const auto* base = object().get<UiRect>();
+    if (!base) return;
+    const Vec2 d = e.position - base->screenRect().center();
+    const float r = base->size.x * 0.5f * Ui::canvasScale();
+    if (r <= 0) return;
+    Vec2 v = d / r;
+    if (const float len = v.length(); len > 1.0f) v = v / len;
+    set(v);
+}
+
+void JoystickControl::onPointerUp(const PointerEvent&) { set({}); }
+void JoystickControl::onHidden() { set({}); }
+void JoystickControl::onDestroyed() { InputControls::withdraw(id()); }
+
+std::string JoystickControl::describe() const { return floatText(value_.x) + " " + floatText(value_.y); }
+
+// --- tilt ---
+
+void TiltSteering::onFrame() {
+    const float t = Input::axis(InputControls::kTilt);
+    const float past = std::max(std::fabs(t) - deadZone, 0.0f) / std::max(1.0f - deadZone, 1e-3f);
+    const float steer = std::clamp(std::copysign(past * sensitivity, t), -1.0f, 1.0f);
+    InputControls::contribute(id(), Input::kHorizontal, std::isfinite(steer) ? steer : 0.0f);
+}
+void TiltSteering::onHidden() { InputControls::withdraw(id()); }
+void TiltSteering::onDestroyed() { InputControls::withdraw(id()); }
+
+// --- the set of controls ---
+
+void VehicleControls::onFrame() {
+    const bool show = VehicleSettings::mainController() == VehicleSettings::kMobile &&
+                      (!onlyWhileDriving || PlayerVehicle::controlled() != nullptr);
+    const int type = VehicleSettings::mobileController();
+    const ObjectRef layouts[4] = {touchButtons, tilt, steeringWheel, joystick};
+    for (int i = 0; i < 4; ++i)
+        if (layouts[i] && layouts[i].shown() != (show && type == i)) layouts[i].setShown(show && type == i);
+    if (pedals && pedals.shown() != show) pedals.setShown(show);
+}
+
+namespace {
+
+constexpr Color kButtonColor = Color::hex(0x2a2e36, 0.9f);
+
+ObjectRef node(ObjectRef parent, std::string_view name, Vec2 anchor, Vec2 position, Vec2 size) {
+    ObjectRef o = parent ? parent.createChild(name) : createObject(name);
+    auto& r = o.add<UiRect>();
+    r.anchor = anchor;
+    r.position = position;
+    r.size = size;
+    return o;
+}
+
+ObjectRef image(ObjectRef parent, std::string_view name, Vec2 anchor, Vec2 position, Vec2 size, std::string sprite,
+                Color color = kButtonColor) {
+    ObjectRef o = node(parent, name, anchor, position, size);
+    auto& i = o.add<UiImage>();
+    i.cornerRadius = sprite.empty() ? 24.0f : 0.0f;  // a plain panel is a rounded button
+    i.sprite = std::move(sprite);
+    i.color = color;
+    return o;
+}
+
+void label(ObjectRef parent, std::string text, Vec2 size, float fontSize) {
+    ObjectRef o = node(parent, "Label", {0.5f, 0.5f}, {}, size);
+    auto& t = o.add<UiText>();
+    t.text = std::move(text);
+    t.fontSize = fontSize;
+    t.bold = true;
+}
+
+HoldButton& hold(ObjectRef parent, std::string_view name, Vec2 anchor, Vec2 position, Vec2 size, std::string sprite,
+                 std::string_view axis, float value) {
+    ObjectRef o = image(parent, name, anchor, position, size, std::move(sprite));
+    auto& b = o.add<HoldButton>();
+    b.axis = std::string(axis);
+    b.value = value;
+    return b;
+}
+
+}  // namespace
+
+VehicleControls& VehicleControls::build(ObjectRef parent) {
+    ObjectRef root = node(parent, "Vehicle Controls", {0.5f, 0.5f}, {}, Ui::kReferenceSize);
+    auto& controls = root.add<VehicleControls>();
+    const Vec2 bottomLeft{0, 0}, bottomRight{1, 0};
+
+    // Steering, on the left: one layout per mobile controller type.
+    ObjectRef buttons = node(root, "Touch Steering", {0.5f, 0.5f}, {}, Ui::kReferenceSize);
+    hold(buttons, "Steer Left", bottomLeft, {200, 180}, {200, 200}, "arrow-left", Input::kHorizontal, -1);
+    hold(buttons, "Steer Right", bottomLeft, {440, 180}, {200, 200}, "arrow-right", Input::kHorizontal, 1);
+
+    ObjectRef tilt = node(root, "Tilt Steering", bottomLeft, {300, 110}, {420, 70});
+    tilt.add<TiltSteering>();
+    auto& hint = tilt.add<UiText>();
+    hint.text = "TILT TO STEER";
+    hint.fontSize = 30;
+    hint.color = Color::hex(0xffffff, 0.7f);
+
+    ObjectRef wheel = image(root, "Steering Wheel", bottomLeft, {300, 280}, {400, 400}, "steering-wheel",
+                            Color::hex(0xffffff, 0.9f));
+    auto& steering = wheel.add<SteeringWheelControl>();
+    steering.grip = image(wheel, "Grip", {0.5f, 0.5f}, {0, 152}, {56, 56}, "circle", Color::hex(0xffb400));
+
+    ObjectRef stick = image(root, "Steer Joystick", bottomLeft, {280, 260}, {340, 340}, "joystick-base",
+                            Color::hex(0xffffff, 0.8f));
+    auto& joystick = stick.add<JoystickControl>();
+    ObjectRef knob = image(stick, "Handle", {0.5f, 0.5f}, {}, {140, 140}, "joystick-knob", Color::hex(0xffffff));
+    joystick.handle = knob.get<UiRect>();
+
+    // Pedals on the right, the handbrake above them, the horn beside.
+    ObjectRef pedals = node(root, "Pedals", {0.5f, 0.5f}, {}, Ui::kReferenceSize);
+    hold(pedals, "Throttle", bottomRight, {-190, 210}, {190, 280}, "pedal", Input::kVertical, 1);
+    hold(pedals, "Brake", bottomRight, {-420, 180}, {190, 220}, "pedal", Input::kVertical, -1);
+    ObjectRef handbrake = hold(pedals, "Handbrake", bottomRight, {-305, 450}, {300, 130}, "", Input::kHandbrake, 1).object();
+    label(handbrake, "HANDBRAKE", {300, 130}, 34);
+    ObjectRef horn = hold(pedals, "Horn", bottomRight, {-620, 150}, {150, 150}, "", Input::kCarHorn, 1).object();
+    label(horn, "HORN", {150, 150}, 34);
+
+    controls.touchButtons = buttons;
+    controls.tilt = tilt;
+    controls.steeringWheel = wheel;
+    controls.joystick = stick;
+    controls.pedals = pedals;
+    for (ObjectRef o : {buttons, tilt, wheel, stick, pedals}) o.hide();
+    return controls;
+}
+
+}  // namespace rh

@@ -1,0 +1,120 @@
+#include "platform/PlayerVehicle.h"
+
+#include <cmath>
+
+#include "platform/Input.h"
+#include "platform/Time.h"
+
+namespace rh {
+namespace {
+
+struct Registry {
+    VehicleRef current;
+    VehicleRef controlled;
+    ChaseCameraRef camera;
+    std::optional<VehicleInput> held;
+};
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+float headingDeg(Vec3 forward) { return std::atan2(forward.x, forward.z) * kRadToDeg; }
+
+/// Angle from a to b the short way round, degrees.
+float deltaAngle(float a, float b) {
+    float d = std::fmod(b - a, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    if (d < -180.0f) d += 360.0f;
+    return d;
+}
+
+}  // namespace
+
+namespace PlayerVehicle {
+
+void registerVehicle(VehicleController& vehicle) { registry().current = vehicle; }
+VehicleController* current() { return registry().current.get(); }
+
+void enableControl(VehicleController& vehicle) {
+    Registry& r = registry();
+    if (VehicleController* before = r.controlled.get(); before && before != &vehicle) setPlayerControl(*before, false);
+    setPlayerControl(vehicle, true);
+    r.controlled = vehicle;
+}
+
+void disableControl(VehicleController& vehicle) {
+    setPlayerControl(vehicle, false);
+    if (registry().controlled.get() == &vehicle) {
+        registry().controlled = {};
+        registry().held.reset();  // a held input does not wait for the next car the player takes
+    }
+}
+
+VehicleController* controlled() {
+    VehicleController* v = registry().controlled.get();
+    return v && v->playerControlled() ? v : nullptr;
+}
+
+ChaseCamera* camera() { return registry().camera.get(); }
+void setCamera(ChaseCamera& c) { registry().camera = c; }
+
+void cameraFollow(ObjectRef target) {
+    if (ChaseCamera* c = camera()) c->follow(target);
+}
+
+VehicleInput input() {
+    if (const auto& held = registry().held) return *held;
+    VehicleInput in;
+    in.throttle = Input::axis(Input::kVertical);
+    in.steer = Input::axis(Input::kHorizontal);
+    in.handbrake = Input::axis(Input::kHandbrake);
+    return in;
+}
+
+void holdInput(VehicleInput held) { registry().held = held; }
+void releaseInput() { registry().held.reset(); }
+std::optional<VehicleInput> heldInput() { return registry().held; }
+
+}  // namespace PlayerVehicle
+
+void ChaseCamera::follow(ObjectRef newTarget) {
+    target = newTarget;
+    placed_ = false;
+}
+
+void ChaseCamera::snap() {
+    if (!target) return;
+    yawDeg_ = headingDeg(target.forward());
+    const float yaw = yawDeg_ * kDegToRad;
+    const Vec3 behind{std::sin(yaw), 0, std::cos(yaw)};
+    const Vec3 at = target.position();
+    object().setPosition(at + Vec3::up() * height - behind * distance);
+    object().lookAt(at + Vec3::up() * lookHeight);
+    placed_ = true;
+}
+
+void ChaseCamera::onStart() {
+    if (!PlayerVehicle::camera()) PlayerVehicle::setCamera(*this);
+}
+
+void ChaseCamera::onFrame() {
+    if (!target) return;
+    if (!placed_) {
+        snap();
+        return;
+    }
+    const float dt = Time::delta();
+    if (dt <= 0) return;
+    yawDeg_ += deltaAngle(yawDeg_, headingDeg(target.forward())) * (1.0f - std::exp(-turnRate * dt));
+    const float yaw = yawDeg_ * kDegToRad;
+    const Vec3 behind{std::sin(yaw), 0, std::cos(yaw)};
+    const Vec3 at = target.position();
+    const Vec3 wanted = at + Vec3::up() * height - behind * distance;
+    const Vec3 from = object().position();
+    const Vec3 to = from + (wanted - from) * (1.0f - std::exp(-followRate * dt));
+    object().setPosition(to);
+    object().lookAt(at + Vec3::up() * lookHeight);
+}
+
+}  // namespace rh

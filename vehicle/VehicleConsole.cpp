@@ -1,0 +1,50 @@
+#include "vehicle/VehicleConsole.h"
+
+#include "platform/EnterExit.h"
+#include "platform/FieldText.h"
+#include "platform/PlayerVehicle.h"
+
+namespace rh::VehicleConsole {
+namespace {
+
+std::string_view nextWord(std::string_view& rest) {
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+    const std::size_t end = rest.find_first_of(" \t");
+    const std::string_view word = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
+    return word;
+}
+
+}  // namespace
+
+std::string drive(std::string_view arguments) {
+    float throttle = 0, steer = 0;
+    int handbrake = 0;
+    std::string_view rest = arguments;
+    const bool parsed = parseNumber(nextWord(rest), throttle) && parseNumber(nextWord(rest), steer) &&
+                        parseNumber(nextWord(rest), handbrake) && nextWord(rest).empty();
+    if (!parsed || !(throttle >= -1 && throttle <= 1) || !(steer >= -1 && steer <= 1) || (handbrake != 0 && handbrake != 1))
+        return "error drive needs throttle -1..1, steer -1..1 and handbrake 0 or 1";
+    VehicleController* vehicle = PlayerVehicle::current();
+    if (!vehicle) return "error no player vehicle";
+    if (!vehicle->playerControlled()) return "error the player vehicle is not under player control";
+    if (throttle == 0 && steer == 0 && handbrake == 0) PlayerVehicle::releaseInput();
+    else PlayerVehicle::holdInput({throttle, steer, static_cast<float>(handbrake)});
+    return "ok";
+}
+
+std::string enter() {
+    EnterExitPlayer* player = EnterExitPlayer::current();
+    if (!player) return "error no on-foot player";
+    const std::string why = player->tryGetIn();
+    return why.empty() ? "ok" : "error " + why;
+}
+
+std::string exit() {
+    EnterExitPlayer* player = EnterExitPlayer::current();
+    if (!player) return "error no on-foot player";
+    const std::string why = player->tryGetOut();
+    return why.empty() ? "ok" : "error " + why;
+}
+
+}  // namespace rh::VehicleConsole

@@ -1,0 +1,60 @@
+#include "platform/VehicleTypes.h"
+
+#include "platform/ComputerDriver.h"
+#include "platform/EnterExit.h"
+#include "platform/InfoLabel.h"
+#include "platform/InputControls.h"
+#include "platform/OnFootCharacter.h"
+#include "platform/PlayerVehicle.h"
+#include "platform/Vehicle.h"
+#include "platform/VehicleSettings.h"
+
+namespace rh {
+
+void declareVehicleTypes(TypeRegistry& r) {
+    // The published values, under their own names.
+    r.shared("StaticSpeed", &VehicleController::StaticSpeed);
+    r.shared("IsDriftNow", &VehicleController::IsDriftNow);
+    r.shared("VehicleSettings.drivingBehaviour", &VehicleSettings::detail::choices().drivingBehaviour);
+    r.shared("VehicleSettings.mobileController", &VehicleSettings::detail::choices().mobileController);
+    r.shared("VehicleSettings.mainController", &VehicleSettings::detail::choices().mainController);
+
+    r.component<VehicleController>("VehicleController")
+        .field("canControl", &VehicleController::canControl)
+        .field("publishValues", &VehicleController::publishValues)
+        .field("mass", &VehicleController::mass)
+        .field("engineTorque", &VehicleController::engineTorque)
+        .field("topSpeed", &VehicleController::topSpeed);
+    r.component<ChaseCamera>("ChaseCamera")
+        .field("target", &ChaseCamera::target)
+        .field("distance", &ChaseCamera::distance)
+        .field("height", &ChaseCamera::height);
+    r.component<ComputerDriver>("ComputerDriver")
+        .field("waypoints", &ComputerDriver::waypoints)
+        .field("loop", &ComputerDriver::loop)
+        .field("maxSpeed", &ComputerDriver::maxSpeed)
+        .field("reachRadius", &ComputerDriver::reachRadius);
+    r.component<InfoLabel>("InfoLabel").field("text", &InfoLabel::text).field("panel", &InfoLabel::panel);
+    r.component<EnterExitVehicle>("EnterExitVehicle").operation("GetOut", &EnterExitVehicle::GetOut);
+    r.component<EnterExitPlayer>("EnterExitPlayer")
+        .field("startInVehicle", &EnterExitPlayer::startInVehicle)
+        .field("character", &EnterExitPlayer::character)
+        .operation("GetIn", &EnterExitPlayer::GetIn)
+        .operation("GetOut", &EnterExitPlayer::GetOut)
+        .operation("EnterExit", &EnterExitPlayer::EnterExit);
+    r.component<OnFootCharacter>("OnFootCharacter")
+        .field("speed", &OnFootCharacter::speed)
+        .field("camera", &OnFootCharacter::camera);
+    r.component<HoldButton>("HoldButton").field("axis", &HoldButton::axis).field("value", &HoldButton::value);
+    r.component<SteeringWheelControl>("SteeringWheelControl").field("maxAngle", &SteeringWheelControl::maxAngle);
+    r.component<JoystickControl>("JoystickControl");
+    r.component<TiltSteering>("TiltSteering").field("sensitivity", &TiltSteering::sensitivity);
+    r.component<VehicleControls>("VehicleControls")
+        .field("touchButtons", &VehicleControls::touchButtons)
+        .field("tilt", &VehicleControls::tilt)
+        .field("steeringWheel", &VehicleControls::steeringWheel)
+        .field("joystick", &VehicleControls::joystick)
+        .field("pedals", &VehicleControls::pedals);
+}
+
+}  // namespace rh
