@@ -1,7 +1,7 @@
 // What the desktop front end costs the main thread to hand one frame to OpenGL: a street of
 // 2,000 objects with 50 distinct meshes, a sun with soft shadows, drawn instanced or one call
-// per renderer. On Mesa's llvmpipe the driver's vertex work lands on this thread too, so the
-// figures are an upper bound for a phone GPU.
+// per renderer. On Mesa's llvmpipe the driver shades every vertex on this thread inside the
+// draw calls, so the submit figures are mostly the software driver; BM_PrepareFrame is ours.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -121,6 +121,26 @@ void submitFrames(benchmark::State& state, bool instancing) {
     renderer.setInstancing(true);
 }
 
+// Our own share of a frame without the driver: the world walk, culling, sorting the renderers
+// into draws and filling the instance data.
+void BM_PrepareFrame(benchmark::State& state) {
+    BenchFrontEnd& b = bench();
+    if (!b.frontEnd) {
+        state.SkipWithError(("no OpenGL window: " + b.error).c_str());
+        return;
+    }
+    rh::gfx::GlRenderer& renderer = b.frontEnd->renderer();
+    rh::gfx::SceneScanner scanner;
+    rh::gfx::SceneScan scan;
+    int width = 0, height = 0;
+    b.frontEnd->window().drawableSize(width, height);
+    const rh::Graphics::QualityLevel& quality = b.engine->qualityLevels.at(2);
+    for (auto _ : state) {
+        scanner.scan(b.engine->world(), scan);
+        renderer.prepare(scan, width, height, quality);
+    }
+}
+
 void BM_SubmitFrameInstanced(benchmark::State& state) { submitFrames(state, true); }
 void BM_SubmitFrameOneCallPerRenderer(benchmark::State& state) { submitFrames(state, false); }
 
@@ -141,6 +161,7 @@ void BM_ScanFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ScanFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrepareFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SubmitFrameInstanced)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubmitFrameOneCallPerRenderer)->Unit(benchmark::kMillisecond);
 

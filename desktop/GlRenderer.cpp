@@ -11,7 +11,7 @@ namespace rh::gfx {
 namespace {
 
 constexpr float kShadowDistance = 70.0f;  // metres of view that get shadows
-constexpr int kInstanceFloats = 16;
+constexpr int kInstanceFloats = 20;  // model matrix, then colour
 
 struct Rgb {
     float r, g, b;
@@ -205,7 +205,7 @@ const GlRenderer::GpuMesh* GlRenderer::meshFor(const MeshRef& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
-    for (GLuint i = 2; i < 6; ++i) {
+    for (GLuint i = 2; i < 7; ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribDivisor(i, 1);
     }
@@ -271,6 +271,8 @@ void GlRenderer::ensureShadowMap(int size) {
 void GlRenderer::collectGroups(const SceneScan& scan, const Frustum& view, Vec3 eye) {
     visible_.clear();
     casters_.clear();
+    const Material* lastMaterial = nullptr;
+    const GpuTexture* texture = nullptr;
     for (const MeshDraw& d : scan.meshes) {
         const GpuMesh* mesh = meshFor(d.renderer->mesh);
         if (mesh->indexCount == 0) continue;
@@ -278,26 +280,35 @@ void GlRenderer::collectGroups(const SceneScan& scan, const Frustum& view, Vec3 
         const float radius = mesh->radius * maxScale(d.world);
         const Material* material = d.renderer->sharedMaterial.get();
         const bool transparent = material && material->color.a < 0.999f;
-        if (d.renderer->castShadows && !transparent) casters_.push_back({mesh, material, &d.world, false, 0});
+        if (d.renderer->castShadows && !transparent) casters_.push_back({mesh, material, nullptr, &d.world, false, 0});
         if (!view.touchesSphere(centre, radius)) {
             ++stats_.culled;
             continue;
         }
-        visible_.push_back({mesh, material, &d.world, transparent, transparent ? distance(centre, eye) : 0.0f});
+        if (material != lastMaterial || visible_.empty()) {
+            lastMaterial = material;
+            texture = material ? textureFor(material->texture) : nullptr;
+        }
+        visible_.push_back({mesh, material, texture, &d.world, transparent, transparent ? distance(centre, eye) : 0.0f});
     }
-    auto byKey = [](const Instance& a, const Instance& b) {
+    std::sort(visible_.begin(), visible_.end(), [](const Instance& a, const Instance& b) {
         if (a.transparent != b.transparent) return b.transparent;
-        if (a.material != b.material) return a.material < b.material;
-        return a.mesh < b.mesh;
-    };
-    std::sort(visible_.begin(), visible_.end(), byKey);
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.texture < b.texture;
+    });
     // Shadows ignore the material: casters group by mesh alone.
     std::sort(casters_.begin(), casters_.end(), [](const Instance& a, const Instance& b) { return a.mesh < b.mesh; });
 
+    // Each instance carries its material's colour, so renderers that differ only in colour
+    // still share one draw; a texture or a mesh starts a new one.
     instanceData_.resize((visible_.size() + casters_.size()) * kInstanceFloats);
     float* out = instanceData_.data();
-    for (const Instance& i : visible_) out = std::copy_n(i.world->m, kInstanceFloats, out);
-    for (const Instance& i : casters_) out = std::copy_n(i.world->m, kInstanceFloats, out);
+    for (const auto* list : {&visible_, &casters_})
+        for (const Instance& i : *list) {
+            out = std::copy_n(i.world->m, 16, out);
+            const Color c = i.material ? i.material->color : Color{0.8f, 0.8f, 0.8f, 1};
+            *out++ = c.r, *out++ = c.g, *out++ = c.b, *out++ = c.a;
+        }
 
     opaque_.clear();
     transparent_.clear();
@@ -306,13 +317,13 @@ void GlRenderer::collectGroups(const SceneScan& scan, const Frustum& view, Vec3 
         const Instance& v = visible_[i];
         auto& groups = v.transparent ? transparent_ : opaque_;
         const bool joins = instancing_ && !groups.empty() && groups.back().mesh == v.mesh &&
-                           groups.back().material == v.material &&
+                           groups.back().texture == v.texture &&
                            static_cast<std::size_t>(groups.back().first + groups.back().count) == i;
         if (joins) {
             ++groups.back().count;
             groups.back().distance = std::max(groups.back().distance, v.distance);
         } else {
-            groups.push_back({v.mesh, v.material, static_cast<int>(i), 1, v.distance});
+            groups.push_back({v.mesh, v.texture, static_cast<int>(i), 1, v.distance});
         }
     }
     for (std::size_t i = 0; i < casters_.size(); ++i) {
@@ -323,42 +334,37 @@ void GlRenderer::collectGroups(const SceneScan& scan, const Frustum& view, Vec3 
             shadowGroups_.push_back({c.mesh, nullptr, static_cast<int>(i), 1, 0});
     }
     std::sort(transparent_.begin(), transparent_.end(), [](const Group& a, const Group& b) { return a.distance > b.distance; });
+}
 
+void GlRenderer::uploadInstances() {
     const std::size_t bytes = instanceData_.size() * sizeof(float);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    if (bytes > instanceCapacity_) {
-        instanceCapacity_ = std::max<std::size_t>(bytes, instanceCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    } else {
-        // Orphan last frame's data so the driver need not wait for it.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    }
+    // A fresh store each frame (orphaning), so the driver need not wait for last frame's draws.
+    instanceCapacity_ = std::max(instanceCapacity_, bytes);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
 }
 
 void GlRenderer::bindInstances(std::size_t firstInstance) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const std::size_t base = firstInstance * kInstanceFloats * sizeof(float);
-    for (GLuint c = 0; c < 4; ++c)
+    for (GLuint c = 0; c < 5; ++c)
         glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
                               reinterpret_cast<const void*>(base + c * 4 * sizeof(float)));
 }
 
 void GlRenderer::drawGroups(const std::vector<Group>& groups, std::size_t instanceBase, bool shadowPass) {
     bool anyBound = false;
-    const Material* bound = nullptr;
+    const GpuTexture* bound = nullptr;
     for (const Group& g : groups) {
-        if (!shadowPass && (!anyBound || g.material != bound)) {
+        if (!shadowPass && (!anyBound || g.texture != bound)) {
             anyBound = true;
-            bound = g.material;
-            const Color c = g.material ? g.material->color : Color{0.8f, 0.8f, 0.8f, 1};
-            glUniform4f(uniform(meshProgram_, "uColor"), c.r, c.g, c.b, c.a);
-            const GpuTexture* t = g.material ? textureFor(g.material->texture) : nullptr;
-            glUniform1i(uniform(meshProgram_, "uTextured"), t ? 1 : 0);
-            if (t) {
+            bound = g.texture;
+            glUniform1i(uniform(meshProgram_, "uTextured"), g.texture ? 1 : 0);
+            if (g.texture) {
                 glActiveTexture(GL_TEXTURE1);
-                glBindTexture(GL_TEXTURE_2D, t->id);
-                glUniform1f(uniform(meshProgram_, "uTextureTile"), t->tileMetres);
+                glBindTexture(GL_TEXTURE_2D, g.texture->id);
+                glUniform1f(uniform(meshProgram_, "uTextureTile"), g.texture->tileMetres);
             }
         }
         glBindVertexArray(g.mesh->vao);
@@ -461,20 +467,43 @@ void GlRenderer::drawTexts3D(const SceneScan& scan, const Mat4& viewProjection) 
     glDisable(GL_BLEND);
 }
 
+void GlRenderer::prepare(const SceneScan& scan, int width, int height, const Graphics::QualityLevel& quality) {
+    stats_ = {};
+    view_ = {};
+    const float resolution = std::clamp(quality.resolutionScale, 0.25f, 1.0f);
+    view_.sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * resolution)));
+    view_.sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * resolution)));
+    stats_.sceneWidth = view_.sceneWidth;
+    stats_.sceneHeight = view_.sceneHeight;
+    visible_.clear();
+    casters_.clear();
+    instanceData_.clear();
+    opaque_.clear();
+    transparent_.clear();
+    shadowGroups_.clear();
+    if (!scan.camera) return;
+    const Camera& cam = *scan.camera;
+    view_.aspect = static_cast<float>(view_.sceneWidth) / static_cast<float>(view_.sceneHeight);
+    view_.nearZ = std::max(cam.nearClip, 0.01f);
+    view_.farZ = std::max(cam.farClip, view_.nearZ + 0.1f);
+    view_.fov = std::clamp(cam.fieldOfView, 1.0f, 170.0f);
+    view_.viewProjection =
+        perspective(view_.fov, view_.aspect, view_.nearZ, view_.farZ) * viewFrom(scan.cameraPosition, scan.cameraRotation);
+    collectGroups(scan, Frustum::of(view_.viewProjection), scan.cameraPosition);
+}
+
 void GlRenderer::render(const SceneScan& scan, int width, int height, const Graphics::QualityLevel& quality,
                         const std::vector<ObjectId>& pressed) {
-    stats_ = {};
     ++frames_;
-    if (!ok() || width <= 0 || height <= 0) return;
+    if (!ok() || width <= 0 || height <= 0) {
+        stats_ = {};
+        return;
+    }
+    prepare(scan, width, height, quality);
     GLint screenFbo = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &screenFbo);
-
-    const float resolution = std::clamp(quality.resolutionScale, 0.25f, 1.0f);
-    const int sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * resolution)));
-    const int sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * resolution)));
+    const int sceneW = view_.sceneWidth, sceneH = view_.sceneHeight;
     const bool scaled = sceneW != width || sceneH != height;
-    stats_.sceneWidth = sceneW;
-    stats_.sceneHeight = sceneH;
 
     if (!scan.camera) {
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
@@ -483,13 +512,9 @@ void GlRenderer::render(const SceneScan& scan, int width, int height, const Grap
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
         const Camera& cam = *scan.camera;
-        const float aspect = static_cast<float>(sceneW) / static_cast<float>(sceneH);
-        const float nearZ = std::max(cam.nearClip, 0.01f);
-        const float farZ = std::max(cam.farClip, nearZ + 0.1f);
-        const float fov = std::clamp(cam.fieldOfView, 1.0f, 170.0f);
-        const Mat4 view = viewFrom(scan.cameraPosition, scan.cameraRotation);
-        const Mat4 viewProjection = perspective(fov, aspect, nearZ, farZ) * view;
-        collectGroups(scan, Frustum::of(viewProjection), scan.cameraPosition);
+        const float aspect = view_.aspect, farZ = view_.farZ, fov = view_.fov;
+        const Mat4& viewProjection = view_.viewProjection;
+        uploadInstances();
 
         // Sky and fog colours, ambient and sun in linear light.
         const Environment defaults;

@@ -45,6 +45,9 @@ public:
     /// get their pressed look.
     void render(const SceneScan& scan, int drawableWidth, int drawableHeight, const Graphics::QualityLevel& quality,
                 const std::vector<ObjectId>& pressed);
+    /// The part of render() that is ours alone: culling, sorting into draws and filling the
+    /// instance data (benchmarks time it apart from the driver's work).
+    void prepare(const SceneScan& scan, int drawableWidth, int drawableHeight, const Graphics::QualityLevel& quality);
     [[nodiscard]] const RenderStats& stats() const { return stats_; }
     /// With instancing off every renderer is its own draw call (for comparison in benchmarks).
     void setInstancing(bool on) { instancing_ = on; }
@@ -62,7 +65,7 @@ private:
     };
     struct Group {
         const GpuMesh* mesh;
-        const Material* material;
+        const GpuTexture* texture;
         int first, count;  // into the instance list
         float distance;    // for transparent groups, far ones first
     };
@@ -70,6 +73,7 @@ private:
     const GpuMesh* meshFor(const MeshRef& mesh);
     const GpuTexture* textureFor(const std::string& name);
     void collectGroups(const SceneScan& scan, const Frustum& view, Vec3 eye);
+    void uploadInstances();
     void drawShadowMap(const SceneScan& scan, int size, const Mat4& lightViewProjection);
     void drawGroups(const std::vector<Group>& groups, std::size_t instanceBase, bool shadowPass);
     void bindInstances(std::size_t firstInstance);
@@ -81,8 +85,15 @@ private:
     void ensureShadowMap(int size);
     void warnOnce(const std::string& line);
 
+    struct View {
+        int sceneWidth = 0, sceneHeight = 0;
+        float aspect = 1, nearZ = 0.1f, farZ = 1000, fov = 60;
+        Mat4 viewProjection;
+    };
+
     GlslDialect dialect_;
     std::string error_;
+    View view_;
     bool instancing_ = true;
     RenderStats stats_;
 
@@ -109,6 +120,7 @@ private:
     struct Instance {
         const GpuMesh* mesh;
         const Material* material;
+        const GpuTexture* texture;
         const Mat4* world;
         bool transparent;
         float distance;

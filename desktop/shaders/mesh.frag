@@ -3,8 +3,8 @@ in vec3 vNormal;
 in vec3 vTexturePosition;
 in vec3 vTextureNormal;
 in vec4 vLightPosition;
+in vec4 vColor;
 
-uniform vec4 uColor;
 uniform vec3 uLightDirection;  // the way the sunlight travels
 uniform vec3 uLightColor;      // colour times intensity
 uniform vec3 uAmbientSky;
@@ -37,7 +37,7 @@ float sunlight() {
 }
 
 vec3 surface() {
-    vec3 base = toLinear(uColor.rgb);
+    vec3 base = toLinear(vColor.rgb);
     if (uTextured == 0) return base;
     vec3 w = pow(abs(normalize(vTextureNormal)), vec3(4.0));
     w /= (w.x + w.y + w.z);
@@ -58,5 +58,5 @@ void main() {
         float d = distance(vWorldPosition, uCameraPosition);
         color = mix(color, uFogColor, clamp((d - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0));
     }
-    fragColor = vec4(color, uColor.a);
+    fragColor = vec4(color, vColor.a);
 }

@@ -1,10 +1,11 @@
-// Lit meshes, many instances per draw: each instance brings its own model matrix.
+// Lit meshes, many instances per draw: each instance brings its model matrix and colour.
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aModel0;
 layout(location = 3) in vec4 aModel1;
 layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColor;
 
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
@@ -15,6 +16,7 @@ out vec3 vNormal;
 out vec3 vTexturePosition;
 out vec3 vTextureNormal;
 out vec4 vLightPosition;
+out vec4 vColor;
 
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -27,6 +29,7 @@ void main() {
     // Textures are laid on in metres along the object's own axes, so they stay put as it moves.
     vTexturePosition = aPosition * scale;
     vTextureNormal = aNormal;
+    vColor = aColor;
     vLightPosition = uLightViewProjection * vec4(world.xyz + vNormal * uShadowNormalOffset, 1.0);
     gl_Position = uViewProjection * world;
 }
