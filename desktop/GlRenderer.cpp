@@ -408,6 +408,21 @@ void GlRenderer::drawSky(const SceneScan& scan, const Mat4& viewProjection, Vec3
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
+const std::vector<TextQuad>& GlRenderer::laidOut(const std::string& text, bool bold, float pixelHeight, TextAlign align,
+                                                 TextBox box) {
+    if (font_.resets() != layoutResets_) {  // the atlas started over: every cached place is stale
+        layouts_.clear();
+        layoutResets_ = font_.resets();
+    }
+    std::string key = text;
+    const float numbers[] = {pixelHeight, box.width, box.height, static_cast<float>(align), bold ? 1.0f : 0.0f};
+    key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+    Layout& entry = layouts_[key];
+    if (entry.lastFrame == 0) entry.quads = layoutText(font_, text, bold, pixelHeight, align, box);
+    entry.lastFrame = frames_;
+    return entry.quads;
+}
+
 void GlRenderer::uploadFont() {
     if (!font_.dirty()) return;
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
@@ -424,7 +439,7 @@ void GlRenderer::drawTexts3D(const SceneScan& scan, const Mat4& viewProjection) 
     for (const TextDraw& t : scan.texts) {
         const Color c = t.text->color;
         // The letters face the object's forward: a reader in front of it sees them run along -X.
-        for (const TextQuad& q : layoutText(font_, t.text->text, false, t.text->size, TextAlign::Center, {})) {
+        for (const TextQuad& q : laidOut(t.text->text, false, t.text->size, TextAlign::Center, {})) {
             const float corners[4][4] = {{q.x0, q.y0, q.u0, q.v1}, {q.x1, q.y0, q.u1, q.v1},
                                          {q.x1, q.y1, q.u1, q.v0}, {q.x0, q.y1, q.u0, q.v0}};
             for (const auto& k : corners) {
@@ -616,9 +631,12 @@ void GlRenderer::render(const SceneScan& scan, int width, int height, const Grap
     drawCanvas(scan, width, height, pressed);
     glBindVertexArray(0);
 
-    // Meshes nobody holds any more give their buffers back now and then.
-    if (frames_ % 120 == 0)
+    // Meshes nobody holds any more give their buffers back now and then, and texts not drawn
+    // for a while their layouts.
+    if (frames_ % 120 == 0) {
         std::erase_if(meshes_, [](const auto& entry) { return entry.second->source.expired(); });
+        std::erase_if(layouts_, [this](const auto& entry) { return entry.second.lastFrame + 120 < frames_; });
+    }
 }
 
 void GlRenderer::drawCanvas(const SceneScan& scan, int width, int height, const std::vector<ObjectId>& pressed) {
@@ -662,7 +680,7 @@ void GlRenderer::drawCanvas(const SceneScan& scan, int width, int height, const 
             Color c = e.text->color;
             c.a *= e.fade;
             const Vec2 size = r.size();
-            for (const TextQuad& q : layoutText(font_, e.text->text, e.text->bold, e.text->fontSize * canvas,
+            for (const TextQuad& q : laidOut(e.text->text, e.text->bold, e.text->fontSize * canvas,
                                                 e.text->align, {size.x, size.y}))
                 quad(r.min.x + q.x0, r.min.y + q.y0, r.min.x + q.x1, r.min.y + q.y1, {q.u0, q.v0, q.u1, q.v1}, c, 0, 2);
         }

@@ -81,6 +81,8 @@ private:
     void drawTexts3D(const SceneScan& scan, const Mat4& viewProjection);
     void drawCanvas(const SceneScan& scan, int width, int height, const std::vector<ObjectId>& pressed);
     void uploadFont();
+    /// Text laid out once and kept while it is drawn every frame.
+    const std::vector<TextQuad>& laidOut(const std::string& text, bool bold, float pixelHeight, TextAlign align, TextBox box);
     void ensureSceneTarget(int width, int height);
     void ensureShadowMap(int size);
     void warnOnce(const std::string& line);
@@ -130,6 +132,13 @@ private:
     std::vector<Group> opaque_, transparent_, shadowGroups_;
     std::vector<float> uiData_;
     std::vector<float> textData_;
+
+    struct Layout {
+        std::vector<TextQuad> quads;
+        std::uint64_t lastFrame = 0;
+    };
+    std::unordered_map<std::string, Layout> layouts_;
+    int layoutResets_ = 0;
 
     FontAtlas font_;
     PictureAtlas pictures_;
