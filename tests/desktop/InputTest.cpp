@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <filesystem>
+
 #include "platform/Declare.h"
 #include "platform/Input.h"
 #include "platform/UiButton.h"
@@ -223,6 +225,23 @@ TEST_F(DesktopInput, AGamepadSteersWithADeadZoneAndDrivesWithTheTriggers) {
     key(SDL_KEYUP, SDL_SCANCODE_D);
     frames(1);
     EXPECT_EQ(rh::Input::axis(rh::Input::kHorizontal), -1.0f) << "and the stick still held shows again";
+}
+
+TEST_F(DesktopInput, F11TogglesFullScreenAndF12SavesAScreenshot) {
+    key(SDL_KEYDOWN, SDL_SCANCODE_F11);
+    frames(1);
+    EXPECT_TRUE(frontEnd->window().fullscreen());
+    EXPECT_TRUE(SDL_GetWindowFlags(frontEnd->window().sdl()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    key(SDL_KEYUP, SDL_SCANCODE_F11);
+    key(SDL_KEYDOWN, SDL_SCANCODE_F11);
+    frames(1);
+    EXPECT_FALSE(frontEnd->window().fullscreen());
+    EXPECT_FALSE(SDL_GetWindowFlags(frontEnd->window().sdl()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+
+    key(SDL_KEYDOWN, SDL_SCANCODE_F12);
+    frames(1);
+    EXPECT_TRUE(std::filesystem::exists(shots / "shot-1.png"));
+    EXPECT_TRUE(logged("RENDER: screenshot "));
 }
 
 TEST_F(DesktopInput, TheCanvasScalesWithTheWindow) {

@@ -9,6 +9,7 @@
 
 #include "desktop/DesktopFrontEnd.h"
 #include "desktop/Showcase.h"
+#include "tests/store/StoreTestSupport.h"
 #include "tests/support/EngineFixture.h"
 
 namespace rh::test {
@@ -75,6 +76,7 @@ protected:
         options.window.vsync = false;
         options.window.preferGles = preferGles();
         options.sound = false;
+        options.screenshotDir = shots.path();
         std::string why;
         frontEnd = DesktopFrontEnd::open(options, why);
         if (!frontEnd) GTEST_SKIP() << "no OpenGL window here: " << why;
@@ -98,6 +100,7 @@ protected:
         for (const char* ui : {"ShowcaseLabel", "ShowcaseButton", "ShowcaseJoystick"}) hide(ui);
     }
 
+    TempDir shots;  // where F12 and screenshot commands write
     std::unique_ptr<DesktopFrontEnd> frontEnd;
 };
 
