@@ -35,7 +35,7 @@ Extent extentOf(const std::vector<gfx::TextQuad>& quads, float pixelHeight = 30)
 class Font : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!atlas.loaded()) GTEST_SKIP() << atlas.loadError();
+        ASSERT_TRUE(atlas.loaded()) << atlas.loadError();
     }
     gfx::FontAtlas atlas;
 };

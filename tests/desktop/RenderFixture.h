@@ -14,8 +14,9 @@
 
 namespace rh::test {
 
-// OpenGL under the sanitizers: Mesa's llvmpipe is uninstrumented and slow to start under them,
-// but runs; tests skip only when no OpenGL context can be made at all.
+// These tests run in the sanitizer build too: Mesa's drivers stay loaded there (see
+// desktop/DriverPins.h) so LeakSanitizer sees what they keep. A machine without OpenGL fails
+// them rather than skipping, so a broken set-up cannot pass unnoticed.
 
 /// Mean colour and spread of a set of pixels.
 struct PixelStats {
@@ -79,7 +80,7 @@ protected:
         options.screenshotDir = shots.path();
         std::string why;
         frontEnd = DesktopFrontEnd::open(options, why);
-        if (!frontEnd) GTEST_SKIP() << "no OpenGL window here: " << why;
+        ASSERT_TRUE(frontEnd) << "no OpenGL window: " << why;
         frontEnd->attach(*engine);
     }
     void TearDown() override { frontEnd.reset(); }
