@@ -1,6 +1,7 @@
 #include "app/Console.h"
 
 #include <algorithm>
+#include <cmath>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include "platform/Declare.h"
 #include "platform/FieldText.h"
 #include "platform/Input.h"
+#include "platform/Physics.h"
 #include "platform/UiButton.h"
 #include "platform/UiRect.h"
 #include "vehicle/VehicleConsole.h"
@@ -239,6 +241,18 @@ std::string Console::answer(std::string_view line, std::ostream& out, bool& stop
         if (!o) return error("no object named " + std::string(rest));
         const Vec3 p = o.position();
         return "ok " + floatText(p.x) + " " + floatText(p.y) + " " + floatText(p.z);
+    }
+    if (command == "ray") {
+        // ray x y z dx dy dz [distance]: what a shot from there would hit.
+        float v[7] = {0, 0, 0, 0, 0, 0, 1000};
+        int given = 0;
+        for (; given < 7 && !rest.empty(); ++given)
+            if (!parseNumber(nextWord(rest), v[given])) return error("ray needs x y z dx dy dz and an optional distance");
+        if (given < 6 || !rest.empty()) return error("ray needs x y z dx dy dz and an optional distance");
+        const auto hit = Physics::raycast({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, v[6]);
+        if (!hit) return "ok none";
+        const float millimetres = std::round(hit->distance * 1000.0f) / 1000.0f;  // readable, and the same on every machine
+        return "ok " + floatText(millimetres) + " " + hit->object.name();
     }
     if (command == "log") {
         std::lock_guard lock(capturedMutex_);

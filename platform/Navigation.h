@@ -18,7 +18,7 @@ public:
     float acceleration = 8.0f;   ///< metres per second squared
     float angularSpeed = 120.0f; ///< degrees per second of turning towards where it goes
     float stoppingDistance = 0.0f;
-    float radius = 0.5f;         ///< at most 2 metres
+    float radius = 0.5f;         ///< at most 1 metre
     float height = 2.0f;
     float baseOffset = 0.0f;     ///< height of the object above the mesh surface
     bool avoidOthers = true;     ///< steer around other agents

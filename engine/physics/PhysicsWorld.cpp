@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -150,6 +151,10 @@ struct PhysicsWorld::Impl {
 
     explicit Impl(Engine& e) : engine(e), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        // Balls and boxes meet in closed form rather than through the general convex search.
+        boxSphere.m_swapped = true;
+        dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
         world.setForceUpdateAllAabbs(false);  // static colliders get new bounds only when they move
     }
 
@@ -899,6 +904,7 @@ struct PhysicsWorld::Impl {
 
     Engine& engine;
     SameBodyFilter filter;
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
