@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
             desktopOptions.window.height = options->windowSize->second;
         }
         desktopOptions.window.fullscreen = options->fullscreen;
+        desktopOptions.window.vsync = !options->script;  // a scripted route runs as fast as it draws
         desktopOptions.screenshotDir = options->screenshots.value_or(data / "screenshots");
         std::string why;
         desktop = rh::DesktopFrontEnd::open(desktopOptions, why);
