@@ -150,7 +150,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         if (desktop)
-            desktop->runRoute(console, script, std::cout);
+            desktop->runRoute([&console](std::string_view line, std::ostream& out) { return console.execute(line, out); },
+                              script, std::cout);
         else
             console.run(script, std::cout);
     } else if (desktop) {

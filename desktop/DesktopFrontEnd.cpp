@@ -9,7 +9,6 @@
 #include <ostream>
 #include <sstream>
 
-#include "app/Console.h"
 #include "desktop/Showcase.h"
 #include "platform/App.h"
 #include "platform/Graphics.h"
@@ -195,7 +194,7 @@ int DesktopFrontEnd::run() {
     return 0;
 }
 
-int DesktopFrontEnd::runRoute(Console& console, std::istream& in, std::ostream& out) {
+int DesktopFrontEnd::runRoute(const ConsoleCommand& console, std::istream& in, std::ostream& out) {
     constexpr float kFrame = 1.0f / 60.0f;
     auto steps = [&](double seconds) {
         const int n = std::clamp(static_cast<int>(seconds * 60 + 0.5), 0, 60 * 600);
@@ -230,7 +229,7 @@ int DesktopFrontEnd::runRoute(Console& console, std::istream& in, std::ostream& 
             int shots = 0;
             for (const auto& [index, name] : engine_->sceneList()) {
                 std::ostringstream answer;
-                console.execute("load " + std::to_string(index), answer);
+                console("load " + std::to_string(index), answer);
                 if (answer.str().rfind("ok", 0) != 0) continue;
                 steps(seconds);
                 if (engine_->currentScene() == index && shoot(fileNameFor(index, name))) ++shots;
@@ -243,7 +242,7 @@ int DesktopFrontEnd::runRoute(Console& console, std::istream& in, std::ostream& 
             }
             const Shadows shadows = arg == "soft" ? Shadows::Soft : Shadows::None;
             engine_->registerScene(kShowcaseBuildIndex, "showcase", [shadows] { buildShowcaseScene(shadows); });
-            console.execute("load " + std::to_string(kShowcaseBuildIndex), out);
+            console("load " + std::to_string(kShowcaseBuildIndex), out);
         } else if (command == "click") {
             const ObjectRef o = findObject(arg);
             const UiRect* rect = o ? o.get<UiRect>() : nullptr;
@@ -265,7 +264,7 @@ int DesktopFrontEnd::runRoute(Console& console, std::istream& in, std::ostream& 
                 engine_->step(kFrame);
             }
             out << "ok\n";
-        } else if (!console.execute(rest, out)) {
+        } else if (!console(rest, out)) {
             break;
         }
         out.flush();

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -15,7 +16,8 @@
 
 namespace rh {
 
-class Console;
+/// Runs one automation console command, writing its answer; false when the console stops.
+using ConsoleCommand = std::function<bool(std::string_view line, std::ostream& out)>;
 
 struct DesktopOptions {
     gfx::WindowOptions window;
@@ -40,7 +42,7 @@ public:
     int run();
     /// Runs a route: automation console commands plus the front end's own ("screenshot NAME",
     /// "visit-scenes SECONDS", "showcase soft|none", "click OBJECT"), one a line.
-    int runRoute(Console& console, std::istream& in, std::ostream& out);
+    int runRoute(const ConsoleCommand& console, std::istream& in, std::ostream& out);
 
     void openLink(const std::string& url) override;
     void frame(float dt) override;
