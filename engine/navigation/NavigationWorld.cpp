@@ -280,11 +280,12 @@ struct NavigationWorld::Impl {
             const Vec3 v{ag->vel[0], 0, ag->vel[2]};
             if (r.component->updateRotation && v.length() > 0.1f && dt > 0) {
                 const float heading = std::atan2(v.x, v.z) * kRadToDeg;
-                const float current = w.worldRotation(*o).eulerAngles().y;
+                const Vec3 facing = w.worldRotation(*o) * Vec3::forward();  // agents stand upright
+                const float current = std::atan2(facing.x, facing.z) * kRadToDeg;
                 float turn = std::remainder(heading - current, 360.0f);
                 const float most = std::max(r.component->angularSpeed, 0.0f) * dt;
                 turn = std::clamp(turn, -most, most);
-                w.setWorldRotation(*o, Quat::euler(0, current + turn, 0));
+                if (std::abs(turn) > 1e-3f) w.setWorldRotation(*o, Quat::euler(0, current + turn, 0));
             }
             r.stamp = w.worldTransformStamp(*o);
         }

@@ -945,6 +945,13 @@ PhysicsWorld::~PhysicsWorld() {
 
 void PhysicsWorld::physicsStep(float dt) { impl_->step(dt); }
 
+void PhysicsWorld::sceneLoaded(int) {
+    // Bullet objects are built at the first step, so a scene with no persistent bodies finds the
+    // world empty here: clearing the broadphase's pools makes its pairs come out as they did the
+    // first time the scene ran.
+    if (impl_->world.getNumCollisionObjects() == 0) impl_->broadphase.resetPool(&impl_->dispatcher);
+}
+
 void PhysicsWorld::addBody(Rigidbody& body) {
     if (body.slot_ < 0) body.slot_ = impl_->addBodyRec(body);
 }

@@ -44,6 +44,9 @@ public:
     static PhysicsWorld* current() { return current_; }
 
     void physicsStep(float dt) override;
+    /// A scene that starts on an empty world starts it afresh, so that loading it again runs
+    /// the same as the first time.
+    void sceneLoaded(int buildIndex) override;
 
     void addBody(Rigidbody& body);
     void removeBody(Rigidbody& body);

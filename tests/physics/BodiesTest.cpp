@@ -200,13 +200,16 @@ TEST_F(PhysicsBodies, TemplatesHidingDestroyingAndSceneLoadsKeepTheWorldInStep) 
     EXPECT_EQ(physics.stats().colliders, 2) << "its collider and the new scene's ground";
 }
 
-/// Where every crate of a tumbling pile ends up, bit for bit.
-std::vector<float> pileAfterTwoSeconds(std::unique_ptr<Engine>& engine, HeadlessBackend& backend) {
-    engine.reset();
-    EngineOptions options;
-    options.seed = 7;
-    options.backend = &backend;
-    engine = std::make_unique<Engine>(std::move(options));
+/// Where every crate of a tumbling pile ends up, bit for bit, in a fresh engine or (fresh
+/// false) by loading the scene again in the same one.
+std::vector<float> pileAfterTwoSeconds(std::unique_ptr<Engine>& engine, HeadlessBackend& backend, bool fresh = true) {
+    if (fresh) {
+        engine.reset();
+        EngineOptions options;
+        options.seed = 7;
+        options.backend = &backend;
+        engine = std::make_unique<Engine>(std::move(options));
+    }
     std::vector<ObjectRef> crates;
     engine->registerScene(0, "pile", [&] {
         makeGround();
@@ -233,6 +236,9 @@ TEST_F(PhysicsBodies, TheSameInputsGiveTheSameRun) {
     ASSERT_EQ(first.size(), second.size());
     EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
     EXPECT_LT(first[1], 19.0f) << "the pile did move";
+    const std::vector<float> reloaded = pileAfterTwoSeconds(engine, backend, false);
+    EXPECT_EQ(std::memcmp(first.data(), reloaded.data(), first.size() * sizeof(float)), 0)
+        << "loading the scene again runs as the first load did";
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Ray casts: the nearest collider within reach, its body's object, triggers and ignored bodies.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/Meshes.h"
 #include "tests/physics/PhysicsScene.h"
 
 namespace rh::test {
@@ -90,6 +93,62 @@ TEST_F(PhysicsRays, CollidersCreatedOrMovedAreSeenByTheNextRay) {
     frames(1);
     EXPECT_EQ(Physics::raycast({0, 0, 0}, {0, 0, 1}, 100)->collider, near);
     EXPECT_EQ(Physics::raycast({0, 0, 30}, {0, 0, -1}, 100)->collider, wall);
+}
+
+TEST(PhysicsShapes, EveryShapeIsHitWhereItsScaledAndOffsetSurfaceIs) {
+    struct Shape {
+        const char* name;
+        std::function<void(ObjectRef)> add;
+        float top;  // world height of the shape's top, standing at y = 0
+    };
+    const std::vector<Shape> shapes = {
+        {"box scaled up twice", [](ObjectRef o) { o.add<BoxCollider>().size = {2, 1, 2}; o.setLocalScale({1, 2, 1}); }, 1.0f},
+        {"sphere raised by its centre", [](ObjectRef o) {
+             auto& s = o.add<SphereCollider>();
+             s.radius = 0.5f;
+             s.center = {0, 1, 0};
+         }, 1.5f},
+        {"capsule", [](ObjectRef o) {
+             auto& c = o.add<CapsuleCollider>();
+             c.radius = 0.5f;
+             c.height = 3.0f;
+         }, 1.5f},
+        {"cylinder lying down", [](ObjectRef o) {
+             auto& c = o.add<CylinderCollider>();
+             c.radius = 0.5f;
+             c.height = 2.0f;
+             o.setRotation(Quat::euler(0, 0, 90));
+         }, 0.5f},
+        {"static mesh scaled up twice", [](ObjectRef o) {
+             o.add<MeshCollider>().mesh = Meshes::box();
+             o.setLocalScale({2, 2, 2});
+         }, 1.0f},
+        {"mesh on a dynamic body", [](ObjectRef o) {
+             o.add<Rigidbody>().useGravity = false;
+             o.add<MeshCollider>().mesh = Meshes::box();
+         }, 0.5f},
+    };
+    HeadlessBackend backend;
+    EngineOptions options;
+    options.backend = &backend;
+    Engine engine(std::move(options));
+    engine.registerScene(0, "shapes", [&] {
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            ObjectRef o = createObject(shapes[i].name);
+            o.setPosition({float(i) * 5.0f, 0, 0});
+            shapes[i].add(o);
+        }
+    });
+    ASSERT_TRUE(engine.loadNow(0));
+    engine.step(1.0f / 60.0f);
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const auto hit = Physics::raycast({float(i) * 5.0f, 10, 0}, {0, -1, 0}, 20);
+        ASSERT_TRUE(hit) << shapes[i].name;
+        EXPECT_EQ(hit->collider.name(), shapes[i].name);
+        // Bullet keeps a collision margin of a few centimetres around hulls.
+        EXPECT_NEAR(10.0f - hit->distance, shapes[i].top, 0.05f) << shapes[i].name;
+        EXPECT_GT(hit->normal.y, 0.99f) << shapes[i].name;
+    }
 }
 
 }  // namespace
