@@ -14,9 +14,11 @@ class ComputerDriver : public Component {
 public:
     std::vector<ObjectRef> waypoints;  ///< the route, in driving order
     bool loop = true;                  ///< after the last waypoint, on to the first again
-    float reachRadius = 6.0f;          ///< metres from a waypoint that count as reaching it
+    /// Metres from a waypoint that count as reaching it; it turns for the next one from there,
+    /// so a larger reach cuts corners wider and takes them faster.
+    float reachRadius = 8.0f;
     float maxSpeed = 110.0f;           ///< km/h
-    float cornerGrip = 7.0f;           ///< sideways acceleration it dares in a corner, m/s²
+    float cornerGrip = 7.5f;           ///< sideways acceleration it dares in a corner, m/s²
     float braking = 6.0f;              ///< deceleration it plans with, m/s²
 
     /// Called with a waypoint's index each time it is reached.

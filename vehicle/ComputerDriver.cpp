@@ -16,8 +16,9 @@ Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 float ComputerDriver::cornerSpeed(int i) const {
     const float top = maxSpeed / 3.6f;
     const int n = static_cast<int>(waypoints.size());
+    if (!loop && i >= n - 1) return 0;  // the end of the route: arrive stopping
     if (n < 3) return top;
-    if (!loop && (i <= 0 || i >= n - 1)) return top;
+    if (!loop && i <= 0) return top;
     const Vec3 prev = flat(waypoints[static_cast<std::size_t>((i - 1 + n) % n)].position());
     const Vec3 here = flat(waypoints[static_cast<std::size_t>(i)].position());
     const Vec3 next = flat(waypoints[static_cast<std::size_t>((i + 1) % n)].position());
@@ -26,8 +27,10 @@ float ComputerDriver::cornerSpeed(int i) const {
     if (lin < 0.1f || lout < 0.1f) return top;
     const float turn = std::acos(std::clamp(dot(in, out) / (lin * lout), -1.0f, 1.0f));
     if (turn < 5.0f * kDegToRad) return top;
-    // The arc that meets both legs halfway along the shorter one.
-    const float radius = 0.5f * std::min(lin, lout) / std::tan(std::min(turn, 3.0f) * 0.5f);
+    // It turns for the next leg once it reaches the waypoint: the arc that starts there and
+    // meets the next leg, no wider than the legs allow.
+    const float tangent = std::min(reachRadius, 0.5f * std::min(lin, lout));
+    const float radius = tangent / std::tan(std::min(turn, 3.0f) * 0.5f);
     return std::clamp(std::sqrt(cornerGrip * radius), 4.0f, top);
 }
 
@@ -71,13 +74,23 @@ void ComputerDriver::onPhysicsStep() {
                          flat(waypoints[static_cast<std::size_t>(b)].position()));
         speed = std::min(speed, std::sqrt(std::pow(cornerSpeed(b), 2.0f) + 2.0f * braking * path));
     }
-    if (std::fabs(angle) > 75.0f) speed = std::min(speed, 7.0f);  // turning round to a waypoint behind
+    // The arc from here through the waypoint, tangent to the heading: slow enough to hold it.
+    const float ahead = std::hypot(local.x, local.z);
+    const float side = std::fabs(std::sin(angle * kDegToRad));
+    const float arc = side > 1e-3f ? ahead / (2.0f * side) : 1e6f;
+    speed = std::min(speed, std::max(std::sqrt(cornerGrip * arc), 2.5f));
     targetSpeed_ = speed * 3.6f;
+
+    // A waypoint inside the turning circle cannot be reached going ahead: back round first.
+    constexpr float kTightestArc = 7.0f;
+    if (reverseSeconds_ <= 0 && arc < kTightestArc && std::fabs(angle) > 40.0f && ahead < 2.0f * kTightestArc)
+        reverseSeconds_ = 1.2f;
 
     const float forward = vehicle->forwardSpeed();
     const float error = speed - forward;
     float throttle = error > 0 ? std::clamp(error * 0.4f, 0.0f, 1.0f) : std::clamp(error * 0.3f, -1.0f, 0.0f);
     if (error < 0 && error > -1.0f) throttle = 0;  // coast a little over the aim rather than brake
+    if (throttle > 0) throttle *= 1.0f - 0.7f * std::fabs(steer);  // gently out of a turn, no power slide
 
     // Stuck against something: back out for a moment, steering the other way.
     if (reverseSeconds_ > 0) {
