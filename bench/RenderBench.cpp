@@ -118,6 +118,7 @@ void submitFrames(benchmark::State& state, bool instancing) {
     state.counters["shadowCalls"] = s.shadowDrawCalls;
     state.counters["instances"] = s.instances;
     state.counters["culled"] = s.culled;
+    state.counters["vertices"] = static_cast<double>(s.vertices);
     renderer.setInstancing(true);
 }
 

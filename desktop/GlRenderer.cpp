@@ -371,6 +371,7 @@ void GlRenderer::drawGroups(const std::vector<Group>& groups, std::size_t instan
         bindInstances(instanceBase + static_cast<std::size_t>(g.first));
         glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr, g.count);
         ++stats_.drawCalls;
+        stats_.vertices += static_cast<long long>(g.mesh->indexCount) * g.count;
         if (shadowPass)
             ++stats_.shadowDrawCalls;
         else

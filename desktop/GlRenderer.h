@@ -21,6 +21,7 @@ struct RenderStats {
     int drawCalls = 0;        ///< scene draws, shadow pass included
     int shadowDrawCalls = 0;
     int instances = 0;        ///< mesh instances drawn in the main pass
+    long long vertices = 0;   ///< vertices sent through both passes
     int culled = 0;           ///< renderers outside the camera's view
     int uiQuads = 0;
     int sceneWidth = 0, sceneHeight = 0;  ///< the 3D image before scaling to the window
