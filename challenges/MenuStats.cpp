@@ -1,4 +1,4 @@
-#include "menu/MenuStats.h"
+#include "challenges/MenuStats.h"
 
 #include <string>
 

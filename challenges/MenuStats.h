@@ -17,7 +17,7 @@ public:
     void onStart() override;
 
 private:
-    friend void declareMenuTypes(TypeRegistry&);
+    friend void declareChallengeTypes(TypeRegistry&);
 
     std::int32_t HighestDistance = 0;
     std::int32_t HighestSpeed = 0;

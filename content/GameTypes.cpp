@@ -1,4 +1,5 @@
 #include "content/GameContent.h"
+#include "challenges/ChallengeTypes.h"
 #include "city/CityTypes.h"
 #include "content/SceneGlue.h"
 #include "effects/EffectsTypes.h"
@@ -14,6 +15,7 @@ void declareGameTypes(TypeRegistry& registry) {
     declareMenuTypes(registry);
     declareEffectsTypes(registry);
     declareCityTypes(registry);
+    declareChallengeTypes(registry);
     declareVehicleTypes(registry);  // the vehicle package: StaticSpeed, IsDriftNow and its components
 
     // The scenes' own glue.

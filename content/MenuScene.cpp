@@ -18,7 +18,7 @@
 #include "menu/BodyColor.h"
 #include "menu/LockedCars.h"
 #include "menu/MenuManager.h"
-#include "menu/MenuStats.h"
+#include "challenges/MenuStats.h"
 #include "menu/MoneyText.h"
 #include "menu/WheelColor.h"
 #include "platform/Camera.h"

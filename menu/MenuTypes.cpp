@@ -6,7 +6,6 @@
 #include "menu/BodyColorControl.h"
 #include "menu/LockedCars.h"
 #include "menu/MenuManager.h"
-#include "menu/MenuStats.h"
 #include "menu/WheelColor.h"
 #include "menu/WheelColorControl.h"
 
@@ -104,14 +103,6 @@ void declareMenuTypes(TypeRegistry& r) {
         .field("rend", &WheelColorControl::rend)
         .operation("NextColor", &WheelColorControl::NextColor);
     r.shared("WheelColorControl.BDcolor", &WheelColorControl::BDcolor);
-
-    r.component<MenuStats>("MenuStats")
-        .field("HighestDistance", &MenuStats::HighestDistance)
-        .field("HighestDistanceText", &MenuStats::HighestDistanceText)
-        .field("HighestSpeed", &MenuStats::HighestSpeed)
-        .field("HighestSpeedText", &MenuStats::HighestSpeedText)
-        .field("TotalDistance", &MenuStats::TotalDistance)
-        .field("TotalDistanceText", &MenuStats::TotalDistanceText);
 }
 
 }  // namespace rh

@@ -1,7 +1,7 @@
 // The highway records shown in the menu.
 #include <gtest/gtest.h>
 
-#include "menu/MenuStats.h"
+#include "challenges/MenuStats.h"
 #include "platform/UiText.h"
 #include "progress/ProgressStore.h"
 #include "tests/content/GameFixture.h"
