@@ -57,6 +57,7 @@ int countUntilKilled(const char* file) {
         ++value;
         writeLine("S " + std::to_string(value));
         store->setInt("counter", value);
+        store->endFrame();  // a frame a millisecond, as the engine ends each of its frames
         writeLine("D " + std::to_string(value) + " " + std::to_string(steadyNs()));
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
