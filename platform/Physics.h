@@ -109,7 +109,7 @@ public:
 
     bool isTrigger = false;
     Vec3 center;  ///< offset of the shape in the object's space
-    float friction = 0.5f;
+    float friction = 0.5f;    ///< a body takes these two from its first solid collider
     float bounciness = 0.0f;
     NavContribution navigation = NavContribution::Walkable;
 
@@ -159,7 +159,8 @@ public:
     [[nodiscard]] Kind kind() const override { return Kind::Cylinder; }
 };
 
-/// Triangles of a mesh (roads, terrain). On a dynamic body it collides as the mesh's convex hull.
+/// Triangles of a mesh (roads, terrain). On a dynamic body it collides as the mesh's convex hull;
+/// as a trigger only its surface counts, not the space it encloses.
 class MeshCollider final : public Collider {
 public:
     MeshRef mesh;
