@@ -118,6 +118,11 @@ void DesktopFrontEnd::pollEvents() {
             App::quit();
             continue;
         }
+        // The player may never come back (a phone closes a game in the background): progress
+        // must be on disk before the window loses the focus or the app goes to the background.
+        const bool leaving = (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ||
+                             e.type == SDL_APP_WILLENTERBACKGROUND;
+        if (leaving && engine_) engine_->store().flush();
         if (e.type == SDL_KEYDOWN && !e.key.repeat) {
             const auto key = e.key.keysym.scancode;
             if (key == SDL_SCANCODE_F11 || (key == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT))) {

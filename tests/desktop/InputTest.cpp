@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/Declare.h"
+#include "platform/StoredSettings.h"
 #include "platform/Input.h"
 #include "platform/UiButton.h"
 #include "platform/UiImage.h"
@@ -188,6 +189,33 @@ TEST_F(DesktopInput, LosingFocusLetsGoOfKeysAndFingers) {
     EXPECT_EQ(frontEnd->input().heldPointers(), 0u);
     EXPECT_EQ(log->events, (std::vector<std::string>{"down 1", "up 1"}));
     EXPECT_EQ(log->clicks, 0) << "a press cut short by another window is no click";
+}
+
+/// Stored settings that count how often the game asked for everything to be made durable.
+class FlushCounter final : public rh::StoredSettings {
+public:
+    explicit FlushCounter(int& flushes) : flushes_(flushes) {}
+    [[nodiscard]] std::int32_t getInt(std::string_view) const override { return 0; }
+    void setInt(std::string_view, std::int32_t) override {}
+    void flush() override { ++flushes_; }
+
+private:
+    int& flushes_;
+};
+
+TEST_F(DesktopInput, LosingTheFocusOrGoingToTheBackgroundSavesProgress) {
+    int flushes = 0;
+    engine->setStore(std::make_unique<FlushCounter>(flushes));
+    frames(1);
+    EXPECT_EQ(flushes, 0);
+    for (const bool background : {false, true}) {
+        SDL_Event e{};
+        e.type = background ? SDL_APP_WILLENTERBACKGROUND : SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&e);
+        frames(1);
+    }
+    EXPECT_EQ(flushes, 2);
 }
 
 TEST_F(DesktopInput, AGamepadSteersWithADeadZoneAndDrivesWithTheTriggers) {
