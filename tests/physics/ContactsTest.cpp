@@ -148,8 +148,12 @@ TEST_F(PhysicsContacts, HidingAColliderInsideATriggerSendsTheExitAndShowingItEnt
         crate = makeCrate("Crate", {0, 0.5f, 0});
         crate.add<ContactLog>(journal, "crate");
     });
-    frames(10);
+    frames(180);
     ASSERT_EQ(countOf(journal, "zone:enter:Crate"), 1);
+    ASSERT_TRUE(crate.get<Rigidbody>()->sleeping()) << "at rest for long enough to sleep";
+    journal.clear();
+    frames(3);
+    EXPECT_EQ(countOf(journal, "zone:stay:Crate"), 3) << "a sleeping body inside still stays";
     journal.clear();
     crate.hide();
     EXPECT_EQ(journal, (std::vector<std::string>{"zone:exit:Crate"})) << "the exit goes out at the hide";
