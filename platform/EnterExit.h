@@ -101,6 +101,7 @@ private:
     friend class EnterExitVehicle;
     /// Out of the vehicle without the door sound (the vehicle went away).
     void leave(bool doorSound);
+    void unlink();
     [[nodiscard]] ObjectRef onFootCamera() const;
     ComponentRef<EnterExitVehicle> vehicle_;
     bool startPending_ = false;

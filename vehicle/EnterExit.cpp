@@ -105,6 +105,11 @@ void EnterExitVehicle::onDestroyed() {
     if (EnterExitPlayer* p = occupant()) p->leave(false);
 }
 
+void EnterExitPlayer::unlink() {
+    if (EnterExitVehicle* v = vehicle()) v->occupant_ = {};
+    vehicle_ = {};
+}
+
 // --- the player's side ---
 
 EnterExitPlayer* EnterExitPlayer::current() { return currentPlayer().get(); }
@@ -188,6 +193,11 @@ void EnterExitPlayer::leave(bool doorSound) {
     EnterExitVehicle* v = vehicle();
     if (!v) return;
     ObjectRef car = v->object();
+    ObjectRef person = characterObject();
+    if (car.destroying() || !person || person.destroying()) {
+        unlink();  // the scene is going away: nothing to place
+        return;
+    }
     const Vec3 middle = car.position();
     const Quat rot = car.rotation();
     // Beside the door if there is room; else the other side, behind, or on the roof.
@@ -202,10 +212,8 @@ void EnterExitPlayer::leave(bool doorSound) {
     if (!spot) spot = middle + Vec3::up() * 2.0f;
 
     if (VehicleController* c = v->vehicle()) PlayerVehicle::disableControl(*c);
-    v->occupant_ = {};
-    vehicle_ = {};
+    unlink();
 
-    ObjectRef person = characterObject();
     person.setPosition(*spot);
     const Vec3 f = rot * Vec3::forward();
     person.setRotation(Quat::euler(0, std::atan2(f.x, f.z) * kRadToDeg, 0));
