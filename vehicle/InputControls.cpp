@@ -228,9 +228,14 @@ void label(ObjectRef parent, std::string text, Vec2 size, float fontSize) {
     t.bold = true;
 }
 
+/// A rounded dark button with a white icon (or none, for a label), driving axis while held.
 HoldButton& hold(ObjectRef parent, std::string_view name, Vec2 anchor, Vec2 position, Vec2 size, std::string sprite,
                  std::string_view axis, float value) {
-    ObjectRef o = image(parent, name, anchor, position, size, std::move(sprite));
+    ObjectRef o = image(parent, name, anchor, position, size, "");
+    if (!sprite.empty()) {
+        const float side = std::min(size.x, size.y) * 0.7f;
+        image(o, "Icon", {0.5f, 0.5f}, {}, {side, side}, std::move(sprite), Color::hex(0xffffff));
+    }
     auto& b = o.add<HoldButton>();
     b.axis = std::string(axis);
     b.value = value;
