@@ -131,9 +131,9 @@ void VehicleController::onShown() {
 
 void VehicleController::onPhysicsStep() {
     State& s = *state_;
-    if (!s.prepared) prepare();
+    if (!s.prepared || s.wheels.size() != wheels.size()) prepare();  // wheels set up after the start
     Rigidbody* rb = body_.get();
-    if (!rb || !rb->simulated() || s.wheels.size() != wheels.size()) return;
+    if (!rb || !rb->simulated()) return;
     rb->mass = mass;
 
     const float dt = Time::fixedDelta();
