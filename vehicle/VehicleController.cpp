@@ -265,21 +265,21 @@ void VehicleController::onPhysicsStep() {
     const float contacts = static_cast<float>(std::max(grounded, 1));
     float drivenSlip = 0;
     for (std::size_t i = 0; i < wheels.size(); ++i) {
-        const VehicleWheel& spec = wheels[i];
+        const VehicleWheel& setup = wheels[i];
         State::Wheel& w = s.wheels[i];
-        const bool front = !spec.rear;
+        const bool front = !setup.rear;
         tyre::Grip grip;
         grip.lateralFriction *= front ? beh.frontGrip : beh.rearGrip;
         grip.lateral.slideFactor = front ? beh.frontSlide : beh.rearSlide;
-        if (spec.rear && handbrake > 0) grip.lateralFriction *= lerp(1.0f, beh.handbrakeRearGrip, handbrake);
+        if (setup.rear && handbrake > 0) grip.lateralFriction *= lerp(1.0f, beh.handbrakeRearGrip, handbrake);
 
-        const float radius = std::max(spec.radius, 0.05f);
-        const float drive = spec.driven ? drivePerWheel : 0.0f;
+        const float radius = std::max(setup.radius, 0.05f);
+        const float drive = setup.driven ? drivePerWheel : 0.0f;
         float brakeT = brake * brakeTorque * (front ? 1.0f : 0.6f);
-        if (spec.rear) brakeT += handbrake * handbrakeTorque;
+        if (setup.rear) brakeT += handbrake * handbrakeTorque;
         const float inertia = kWheelInertiaPerRadius2 * radius * radius * 4.0f;
 
-        const Quat wheelRot = spec.steered ? rot * Quat::euler(0, s.steerDeg, 0) : rot;
+        const Quat wheelRot = setup.steered ? rot * Quat::euler(0, s.steerDeg, 0) : rot;
         if (!w.hit) {
             // In the air the wheel spins up under the engine and stops under the brakes.
             float spin = w.contact.angularVelocity + dt * drive / inertia;
@@ -314,7 +314,7 @@ void VehicleController::onPhysicsStep() {
         w.contact.angularVelocity = result.angularVelocity;
         w.contact.slipRatio = result.slipRatio;
         w.contact.sidewaysSlip = tyre::sidewaysSlip(vx, vy);
-        if (spec.driven) drivenSlip = std::max(drivenSlip, result.slipRatio);
+        if (setup.driven) drivenSlip = std::max(drivenSlip, result.slipRatio);
         w.spinDeg = std::fmod(w.spinDeg + result.angularVelocity * dt * kRadToDeg, 360.0f);
 
         float fx = result.force.longitudinal - kRollingResistance * w.contact.load * std::clamp(vx, -1.0f, 1.0f);
@@ -360,13 +360,13 @@ void VehicleController::onFrame() {
         const Vec3 pos = self.position();
         const Quat rot = self.rotation();
         for (std::size_t i = 0; i < wheels.size(); ++i) {
-            const VehicleWheel& spec = wheels[i];
-            if (!spec.visual) continue;
+            const VehicleWheel& setup = wheels[i];
+            if (!setup.visual) continue;
             const State::Wheel& w = s.wheels[i];
             const Vec3 centre = w.attach - Vec3::up() * w.springLength;
-            spec.visual.setPosition(pos + rot * centre);
-            const Quat steer = spec.steered ? Quat::euler(0, s.steerDeg, 0) : Quat::identity();
-            spec.visual.setRotation(rot * steer * Quat::euler(w.spinDeg, 0, 0));
+            setup.visual.setPosition(pos + rot * centre);
+            const Quat steer = setup.steered ? Quat::euler(0, s.steerDeg, 0) : Quat::identity();
+            setup.visual.setRotation(rot * steer * Quat::euler(w.spinDeg, 0, 0));
         }
     }
     if (publishValues) {
