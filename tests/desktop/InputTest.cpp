@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "platform/Declare.h"
 #include "platform/StoredSettings.h"
@@ -192,22 +193,23 @@ TEST_F(DesktopInput, LosingFocusLetsGoOfKeysAndFingers) {
 }
 
 /// Stored settings that count how often the game asked for everything to be made durable.
+/// The count is shared: the engine outlives the test body and flushes once more as it ends.
 class FlushCounter final : public rh::StoredSettings {
 public:
-    explicit FlushCounter(int& flushes) : flushes_(flushes) {}
+    explicit FlushCounter(std::shared_ptr<int> flushes) : flushes_(std::move(flushes)) {}
     [[nodiscard]] std::int32_t getInt(std::string_view) const override { return 0; }
     void setInt(std::string_view, std::int32_t) override {}
-    void flush() override { ++flushes_; }
+    void flush() override { ++*flushes_; }
 
 private:
-    int& flushes_;
+    std::shared_ptr<int> flushes_;
 };
 
 TEST_F(DesktopInput, LosingTheFocusOrGoingToTheBackgroundSavesProgress) {
-    int flushes = 0;
+    const auto flushes = std::make_shared<int>(0);
     engine->setStore(std::make_unique<FlushCounter>(flushes));
     frames(1);
-    EXPECT_EQ(flushes, 0);
+    EXPECT_EQ(*flushes, 0);
     for (const bool background : {false, true}) {
         SDL_Event e{};
         e.type = background ? SDL_APP_WILLENTERBACKGROUND : SDL_WINDOWEVENT;
@@ -215,7 +217,7 @@ TEST_F(DesktopInput, LosingTheFocusOrGoingToTheBackgroundSavesProgress) {
         SDL_PushEvent(&e);
         frames(1);
     }
-    EXPECT_EQ(flushes, 2);
+    EXPECT_EQ(*flushes, 2);
 }
 
 TEST_F(DesktopInput, AGamepadSteersWithADeadZoneAndDrivesWithTheTriggers) {
