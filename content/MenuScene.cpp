@@ -9,6 +9,7 @@
 #include "content/BuildIndex.h"
 #include "content/CarModels.h"
 #include "content/SceneGlue.h"
+#include "content/ModelParts.h"
 #include "content/UiBuild.h"
 #include "effects/DestroyObject.h"
 #include "effects/ObjectCloseTimer.h"
@@ -34,15 +35,8 @@ using namespace UiBuild;
 constexpr const char* kLink = "https://roadhaven.example.com/more-games";
 constexpr std::int32_t kStartScreenSeconds = 3;
 
-MaterialRef look(std::string name, unsigned rgb) {
-    return std::make_shared<Material>(Material{std::move(name), Color::hex(rgb), {}});
-}
-
-void addRenderer(ObjectRef o, MeshRef mesh, MaterialRef material) {
-    auto& r = o.add<Renderer>();
-    r.mesh = std::move(mesh);
-    r.sharedMaterial = std::move(material);
-}
+using ModelParts::addRenderer;
+using ModelParts::look;
 
 ObjectRef addSound(ObjectRef parent, std::string_view name, std::string_view clip) {
     ObjectRef o = parent.createChild(name);

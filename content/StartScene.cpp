@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/CarModels.h"
+#include "content/ModelParts.h"
 #include "content/UiBuild.h"
 #include "effects/ObjectCloseTimer.h"
 #include "effects/ObjectFadeIn.h"
@@ -22,15 +23,8 @@ using namespace UiBuild;
 constexpr int kSegments = 5;
 constexpr std::int32_t kLoadingSeconds = 5;
 
-MaterialRef look(std::string name, unsigned rgb) {
-    return std::make_shared<Material>(Material{std::move(name), Color::hex(rgb), {}});
-}
-
-void addRenderer(ObjectRef o, MeshRef mesh, MaterialRef material) {
-    auto& r = o.add<Renderer>();
-    r.mesh = std::move(mesh);
-    r.sharedMaterial = std::move(material);
-}
+using ModelParts::addRenderer;
+using ModelParts::look;
 
 }  // namespace
 

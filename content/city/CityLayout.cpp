@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "content/ModelParts.h"
 #include "platform/Meshes.h"
 #include "platform/Object.h"
 #include "platform/Physics.h"
@@ -34,9 +35,7 @@ private:
     std::uint64_t state_ = 0x5eed'c17eull;
 };
 
-MaterialRef look(std::string name, unsigned rgb) {
-    return std::make_shared<Material>(Material{std::move(name), Color::hex(rgb), {}});
-}
+using ModelParts::look;
 
 struct Looks {
     MaterialRef asphalt = look("asphalt", 0x3a3d42);
@@ -56,12 +55,10 @@ struct Looks {
                                        look("facade cream", 0xf1ede3), look("facade slate", 0x7d8894)};
 };
 
+/// A drawn part placed in the world, under parent.
 ObjectRef solid(ObjectRef parent, const std::string& name, Vec3 at, MeshRef mesh, MaterialRef material) {
-    ObjectRef o = parent.createChild(name);
+    ObjectRef o = ModelParts::part(parent, name, {}, std::move(mesh), std::move(material));
     o.setPosition(at);
-    auto& r = o.add<Renderer>();
-    r.mesh = std::move(mesh);
-    r.sharedMaterial = std::move(material);
     return o;
 }
 

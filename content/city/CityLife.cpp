@@ -10,6 +10,7 @@
 #include "city/EasyAIMove.h"
 #include "city/PeopleControl.h"
 #include "city/RandomColorAssign.h"
+#include "content/ModelParts.h"
 #include "effects/DestroyObject.h"
 #include "platform/Animator.h"
 #include "platform/Meshes.h"
@@ -35,9 +36,8 @@ void AgentWalkAnimation::onFrame() {
 namespace CityLife {
 namespace {
 
-MaterialRef look(std::string name, unsigned rgb) {
-    return std::make_shared<Material>(Material{std::move(name), Color::hex(rgb), {}});
-}
+using ModelParts::look;
+using ModelParts::part;
 
 std::vector<MaterialRef> palette(const char* what, std::initializer_list<unsigned> colours) {
     std::vector<MaterialRef> list;
@@ -60,22 +60,11 @@ const std::vector<MaterialRef>& carPaints() {
     return list;
 }
 
-ObjectRef part(ObjectRef parent, const std::string& name, Vec3 at, MeshRef mesh, MaterialRef material) {
-    ObjectRef o = parent.createChild(name);
-    o.setLocalPosition(at);
-    auto& r = o.add<Renderer>();
-    r.mesh = std::move(mesh);
-    r.sharedMaterial = std::move(material);
-    return o;
-}
-
 /// A limb that swings about its top: a pivot with the limb's mesh hanging below it.
 ObjectRef limb(ObjectRef parent, const std::string& name, Vec3 pivot, Vec3 size, MaterialRef material,
                std::vector<RendererRef>& painted) {
-    ObjectRef joint = parent.createChild(name);
-    joint.setLocalPosition(pivot);
-    ObjectRef mesh = part(joint, name + " Mesh", {0, -size.y / 2, 0}, Meshes::box(size), std::move(material));
-    painted.push_back(RendererRef(mesh.get<Renderer>()));
+    ObjectRef joint = ModelParts::limb(parent, name, pivot, Meshes::box(size), size.y, std::move(material));
+    painted.push_back(RendererRef(joint.getInChildren<Renderer>()));
     return joint;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/CarModels.h"
+#include "content/ModelParts.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Meshes.h"
@@ -31,24 +32,11 @@ public:
 namespace CityPlayer {
 namespace {
 
-MaterialRef look(std::string name, unsigned rgb) {
-    return std::make_shared<Material>(Material{std::move(name), Color::hex(rgb), {}});
-}
-
-ObjectRef part(ObjectRef parent, const std::string& name, Vec3 at, MeshRef mesh, const MaterialRef& material) {
-    ObjectRef o = parent.createChild(name);
-    o.setLocalPosition(at);
-    auto& r = o.add<Renderer>();
-    r.mesh = std::move(mesh);
-    r.sharedMaterial = material;
-    return o;
-}
+using ModelParts::look;
+using ModelParts::part;
 
 ObjectRef limb(ObjectRef parent, const std::string& name, Vec3 pivot, Vec3 size, const MaterialRef& material) {
-    ObjectRef joint = parent.createChild(name);
-    joint.setLocalPosition(pivot);
-    part(joint, name + " Mesh", {0, -size.y / 2, 0}, Meshes::box(size), material);
-    return joint;
+    return ModelParts::limb(parent, name, pivot, Meshes::box(size), size.y, material);
 }
 
 /// The player's own figure: a hoodie in the accent colour, so it stands out among the people.
