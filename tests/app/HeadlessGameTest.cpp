@@ -9,21 +9,12 @@
 #include <vector>
 
 #include "tests/store/StoreTestSupport.h"
-#include "tests/support/ChildProcess.h"
-
-#ifndef RH_GAME_EXE
-#error "RH_GAME_EXE must name the roadhaven program"
-#endif
+#include "tests/support/GameProgram.h"
 
 namespace rh::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-struct GameRun {
-    int exitCode = -1;
-    std::vector<std::string> out;
-};
 
 /// Runs the game with args and a script written to dir, collecting what it prints.
 GameRun runGame(const TempDir& dir, std::vector<std::string> args, const std::string& script = "") {
@@ -33,14 +24,7 @@ GameRun runGame(const TempDir& dir, std::vector<std::string> args, const std::st
         args.push_back("--script");
         args.push_back(file.string());
     }
-    args.insert(args.begin(), RH_GAME_EXE);
-    ChildProcess game(args, ChildProcess::Stderr::Discard);
-    GameRun run;
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (game.readLines(100ms, run.out) && std::chrono::steady_clock::now() < deadline) {
-    }
-    run.exitCode = game.wait();
-    return run;
+    return runGameProgram(std::move(args));
 }
 
 TEST(HeadlessGame, RunsAScriptFromTheStartSceneAndKeepsProgressBetweenRuns) {

@@ -7,11 +7,7 @@
 #include <vector>
 
 #include "tests/store/StoreTestSupport.h"
-#include "tests/support/ChildProcess.h"
-
-#ifndef RH_GAME_EXE
-#error "RH_GAME_EXE must name the roadhaven program"
-#endif
+#include "tests/support/GameProgram.h"
 
 namespace rh::test {
 namespace {
@@ -21,14 +17,9 @@ using namespace std::chrono_literals;
 std::vector<std::string> runGame(const TempDir& dir, const std::string& script) {
     const auto file = dir / "script.txt";
     std::ofstream(file) << script;
-    ChildProcess game({RH_GAME_EXE, "--headless", "--data-dir", (dir / "data").string(), "--script", file.string()},
-                      ChildProcess::Stderr::Discard);
-    std::vector<std::string> out;
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (game.readLines(100ms, out) && std::chrono::steady_clock::now() < deadline) {
-    }
-    EXPECT_EQ(game.wait(), 0);
-    return out;
+    GameRun run = runGameProgram({"--headless", "--data-dir", (dir / "data").string(), "--script", file.string()});
+    EXPECT_EQ(run.exitCode, 0);
+    return run.out;
 }
 
 TEST(FreshInstall, GrantsTenThousandCoinsOnceAndTheStartSceneLeadsToTheMenu) {

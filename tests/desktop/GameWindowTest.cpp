@@ -14,11 +14,7 @@
 #include <stb_image.h>
 
 #include "tests/store/StoreTestSupport.h"
-#include "tests/support/ChildProcess.h"
-
-#ifndef RH_GAME_EXE
-#error "RH_GAME_EXE must name the roadhaven program"
-#endif
+#include "tests/support/GameProgram.h"
 
 namespace rh::test {
 namespace {
@@ -39,20 +35,10 @@ private:
     std::optional<std::string> old_;
 };
 
-struct WindowRun {
-    int exitCode = -1;
-    std::vector<std::string> out;
-};
+using WindowRun = GameRun;
 
 WindowRun runGame(std::vector<std::string> args, ChildProcess::Stderr err = ChildProcess::Stderr::Discard) {
-    args.insert(args.begin(), RH_GAME_EXE);
-    ChildProcess game(args, err);
-    WindowRun run;
-    const auto deadline = std::chrono::steady_clock::now() + 120s;
-    while (game.readLines(100ms, run.out) && std::chrono::steady_clock::now() < deadline) {
-    }
-    run.exitCode = game.wait();
-    return run;
+    return runGameProgram(std::move(args), err);
 }
 
 struct Picture {
