@@ -1,7 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -1108,9 +1107,6 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
                           (filter.triggers == RayFilter::Triggers::AsSet && raysHitTriggers_);
     cb.m_collisionFilterGroup = kQuery;
     cb.m_collisionFilterMask = kSolids | (triggers ? kTriggers : 0);
-    // Bullet's default ray against a box drifts off the surface by millimetres on a city-sized
-    // road (the wheels' suspension feels it); the convex-cast test is exact.
-    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     if (filter.ignoreBody)
         if (auto* rb = filter.ignoreBody.get<Rigidbody>(); rb && rb->slot_ >= 0) cb.ignoreBody = rb->slot_;
     impl_->world.rayTest(from, to, cb);

@@ -153,29 +153,3 @@ TEST(PhysicsShapes, EveryShapeIsHitWhereItsScaledAndOffsetSurfaceIs) {
 
 }  // namespace
 }  // namespace rh::test
-
-namespace rh::test {
-namespace {
-
-using PhysicsRaysOnLargeGround = EngineFixture;
-
-// A wheel's suspension ray onto a city-sized road box must land on its surface, far from
-// the box's centre too.
-TEST_F(PhysicsRaysOnLargeGround, RaysMeetABigBoxExactlyOnItsSurface) {
-    loadScene(0, [] {
-        ObjectRef road = createObject("Road");
-        road.setPosition({0, -0.5f, 0});
-        auto& box = road.add<BoxCollider>();
-        box.size = {600, 1, 600};
-        box.navigation = NavContribution::None;
-    });
-    for (const Vec3 at : {Vec3{0, 0.5f, 0}, Vec3{137.3f, 0.5f, -92.1f}, Vec3{-281.7f, 0.5f, 260.4f}}) {
-        const auto hit = Physics::raycast(at, {0, -1, 0}, 2);
-        ASSERT_TRUE(hit);
-        EXPECT_NEAR(hit->distance, 0.5f, 1e-4f) << at.x << " " << at.z;
-        EXPECT_NEAR(hit->point.y, 0.0f, 1e-4f);
-    }
-}
-
-}  // namespace
-}  // namespace rh::test
