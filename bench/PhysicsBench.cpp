@@ -3,6 +3,8 @@
 // 2 ms for one physics step and one crowd update together, on one core.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchLoads.h"
+
 #include <functional>
 #include <memory>
 
@@ -43,21 +45,6 @@ struct RayWheelCar : rh::Component {
     }
 };
 
-/// Keeps a loose body awake and moving, as traffic and shots do in play.
-struct Jostle : rh::Component {
-    rh::Rigidbody* body = nullptr;
-    void onStart() override { body = object().get<rh::Rigidbody>(); }
-    void onPhysicsStep() override {
-        body->addForce({rh::Random::range(-20.0f, 20.0f), 0, rh::Random::range(-20.0f, 20.0f)});
-    }
-};
-
-/// Counts what passes through a trigger.
-struct TriggerCount : rh::Component {
-    int stays = 0;
-    void onTriggerStay(const rh::Contact&) override { ++stays; }
-};
-
 /// Walks to a random mesh point near its centre whenever it has arrived, as the city's
 /// wanderers do.
 struct Wander : rh::Component {
@@ -95,25 +82,10 @@ void buildBlock(const Population& p) {
         shell.add<rh::BoxCollider>().size = {1.8f, 0.8f, 4.2f};
         car.add<RayWheelCar>();
     }
-    for (int i = 0; i < p.loose; ++i) {
-        rh::ObjectRef box = rh::createObject("Crate");
-        box.setPosition({-48.0f + float(i % 30) * 3.2f, 0.5f + float(i % 3) * 0.05f, -12.0f + float(i / 30) * 2.5f});
-        auto& body = box.add<rh::Rigidbody>();
-        body.mass = 20;
-        if (i % 2)
-            box.add<rh::BoxCollider>().size = {0.8f, 0.8f, 0.8f};
-        else
-            box.add<rh::SphereCollider>().radius = 0.4f;
-        box.add<Jostle>();
-    }
-    for (int i = 0; i < p.triggers; ++i) {
-        rh::ObjectRef zone = rh::createObject("Zone");
-        zone.setPosition({-45.0f + float(i % 10) * 10.0f, 1, -10.0f + float(i / 10) * 5.0f});
-        auto& box = zone.add<rh::BoxCollider>();
-        box.isTrigger = true;
-        box.size = {4, 2, 4};
-        zone.add<TriggerCount>();
-    }
+    for (int i = 0; i < p.loose; ++i)
+        rh::bench::addCrate({-48.0f + float(i % 30) * 3.2f, 0.5f + float(i % 3) * 0.05f, -12.0f + float(i / 30) * 2.5f}, i);
+    for (int i = 0; i < p.triggers; ++i)
+        rh::bench::addZone({-45.0f + float(i % 10) * 10.0f, 1, -10.0f + float(i / 10) * 5.0f});
     for (int i = 0; i < p.walkers; ++i) {
         rh::ObjectRef person = rh::createObject("Person");
         person.setPosition({-46.0f + float(i % 30) * 3.1f, 0, 12.0f + float(i / 30) * 0.8f});

@@ -4,6 +4,8 @@
 // benchmark has them). The goal: 30 vehicles and that load inside the 2 ms physics budget.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchLoads.h"
+
 #include <cmath>
 #include <memory>
 
@@ -20,20 +22,6 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-/// Keeps a loose body awake and moving, as traffic and shots do in play.
-struct Jostle : rh::Component {
-    rh::Rigidbody* body = nullptr;
-    void onStart() override { body = object().get<rh::Rigidbody>(); }
-    void onPhysicsStep() override {
-        body->addForce({rh::Random::range(-20.0f, 20.0f), 0, rh::Random::range(-20.0f, 20.0f)});
-    }
-};
-
-struct TriggerCount : rh::Component {
-    int stays = 0;
-    void onTriggerStay(const rh::Contact&) override { ++stays; }
-};
 
 struct Load {
     int vehicles = 0, loose = 0, triggers = 0;
@@ -79,27 +67,13 @@ void buildBlock(const Load& load) {
     floor.navigation = rh::NavContribution::None;
     for (int i = 0; i < load.vehicles; ++i) addVehicle(block, i);
     for (int i = 0; i < load.loose; ++i) {
-        rh::ObjectRef box = rh::createObject("Crate");
         // Outside the rings, in the block's corners.
         const float x = (i % 2 ? 1.0f : -1.0f) * (38.0f + float(i % 10) * 1.1f);
         const float z = (i % 4 < 2 ? 1.0f : -1.0f) * (38.0f + float(i / 10 % 10) * 1.1f);
-        box.setPosition({x, 0.5f + float(i % 3) * 0.05f, z});
-        auto& body = box.add<rh::Rigidbody>();
-        body.mass = 20;
-        if (i % 2)
-            box.add<rh::BoxCollider>().size = {0.8f, 0.8f, 0.8f};
-        else
-            box.add<rh::SphereCollider>().radius = 0.4f;
-        box.add<Jostle>();
+        rh::bench::addCrate({x, 0.5f + float(i % 3) * 0.05f, z}, i);
     }
-    for (int i = 0; i < load.triggers; ++i) {
-        rh::ObjectRef zone = rh::createObject("Zone");
-        zone.setPosition({-45.0f + float(i % 10) * 10.0f, 1, -40.0f + float(i / 10) * 20.0f});
-        auto& box = zone.add<rh::BoxCollider>();
-        box.isTrigger = true;
-        box.size = {4, 2, 4};
-        zone.add<TriggerCount>();
-    }
+    for (int i = 0; i < load.triggers; ++i)
+        rh::bench::addZone({-45.0f + float(i % 10) * 10.0f, 1, -40.0f + float(i / 10) * 20.0f});
 }
 
 /// A headless engine running the block, warmed up until the cars are on their loops.

@@ -22,6 +22,8 @@ void PeopleControl::onFrame() {
 void PeopleControl::spawnWave() {
     for (std::size_t i = 0; i < AIPrefab.size(); ++i) {
         if (i >= Position.size() || !Position[i]) {
+            if (reportedMissingPoint_) continue;
+            reportedMissingPoint_ = true;  // once, not every wave
             logLine("PeopleControl: spawn point " + std::to_string(i) + " is missing for " +
                     (AIPrefab[i] ? AIPrefab[i]->name : std::string("an empty template")));
             continue;

@@ -25,6 +25,7 @@ private:
     void spawnWave();
 
     float timerCounter = 0.0f;
+    bool reportedMissingPoint_ = false;
 };
 
 }  // namespace rh

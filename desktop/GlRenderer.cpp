@@ -424,6 +424,29 @@ const std::vector<TextQuad>& GlRenderer::laidOut(const std::string& text, bool b
     return entry.quads;
 }
 
+void GlRenderer::bindGlyphTextures(GLuint program) {
+    glUniform1i(uniform(program, "uFont"), 2);
+    glUniform1i(uniform(program, "uPictures"), 3);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, fontTexture_);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, pictureTexture_);
+}
+
+void GlRenderer::ensureQuadIndices(std::size_t quads) {
+    // One shared index pattern (two triangles a quad) for the canvas and the 3D text; it only
+    // ever grows, doubling so a growing scene re-uploads it rarely.
+    if (quads <= uiIndexQuads_) return;
+    std::vector<std::uint32_t> pattern;
+    uiIndexQuads_ = std::max<std::size_t>(quads, uiIndexQuads_ * 2);
+    pattern.reserve(uiIndexQuads_ * 6);
+    for (std::uint32_t q = 0; q < uiIndexQuads_; ++q)
+        pattern.insert(pattern.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(pattern.size() * sizeof(std::uint32_t)), pattern.data(),
+                 GL_STATIC_DRAW);
+}
+
 void GlRenderer::uploadFont() {
     if (!font_.dirty()) return;
     glBindTexture(GL_TEXTURE_2D, fontTexture_);
@@ -454,25 +477,11 @@ void GlRenderer::drawTexts3D(const SceneScan& scan, const Mat4& viewProjection) 
     uploadFont();
     glUseProgram(text3dProgram_);
     setMat4(text3dProgram_, "uViewProjection", viewProjection);
-    glUniform1i(uniform(text3dProgram_, "uFont"), 2);
-    glUniform1i(uniform(text3dProgram_, "uPictures"), 3);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, fontTexture_);
-    glActiveTexture(GL_TEXTURE3);
-    glBindTexture(GL_TEXTURE_2D, pictureTexture_);
+    bindGlyphTextures(text3dProgram_);
     glBindVertexArray(textVao_);
     glBindBuffer(GL_ARRAY_BUFFER, textVertices_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(textData_.size() * sizeof(float)), textData_.data(), GL_STREAM_DRAW);
-    if (quads > uiIndexQuads_) {
-        std::vector<std::uint32_t> pattern;
-        uiIndexQuads_ = std::max<std::size_t>(quads, uiIndexQuads_ * 2);
-        pattern.reserve(uiIndexQuads_ * 6);
-        for (std::uint32_t q = 0; q < uiIndexQuads_; ++q)
-            pattern.insert(pattern.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(pattern.size() * sizeof(std::uint32_t)), pattern.data(),
-                     GL_STATIC_DRAW);
-    }
+    ensureQuadIndices(quads);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
@@ -695,25 +704,11 @@ void GlRenderer::drawCanvas(const SceneScan& scan, int width, int height, const 
     uploadFont();
     glUseProgram(uiProgram_);
     glUniform2f(uniform(uiProgram_, "uScreenSize"), static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(uniform(uiProgram_, "uFont"), 2);
-    glUniform1i(uniform(uiProgram_, "uPictures"), 3);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, fontTexture_);
-    glActiveTexture(GL_TEXTURE3);
-    glBindTexture(GL_TEXTURE_2D, pictureTexture_);
+    bindGlyphTextures(uiProgram_);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVertices_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiData_.size() * sizeof(float)), uiData_.data(), GL_STREAM_DRAW);
-    if (quads > uiIndexQuads_) {
-        std::vector<std::uint32_t> pattern;
-        uiIndexQuads_ = std::max<std::size_t>(quads, uiIndexQuads_ * 2);
-        pattern.reserve(uiIndexQuads_ * 6);
-        for (std::uint32_t q = 0; q < uiIndexQuads_; ++q)
-            pattern.insert(pattern.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(pattern.size() * sizeof(std::uint32_t)), pattern.data(),
-                     GL_STATIC_DRAW);
-    }
+    ensureQuadIndices(quads);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);

@@ -82,6 +82,10 @@ private:
     void drawTexts3D(const SceneScan& scan, const Mat4& viewProjection);
     void drawCanvas(const SceneScan& scan, int width, int height, const std::vector<ObjectId>& pressed);
     void uploadFont();
+    /// The font and picture atlases on texture units 2 and 3, for the program bound now.
+    void bindGlyphTextures(GLuint program);
+    /// Grows the shared quad index buffer to hold at least quads quads (bound to the VAO bound now).
+    void ensureQuadIndices(std::size_t quads);
     /// Text laid out once and kept while it is drawn every frame.
     const std::vector<TextQuad>& laidOut(const std::string& text, bool bold, float pixelHeight, TextAlign align, TextBox box);
     void ensureSceneTarget(int width, int height);

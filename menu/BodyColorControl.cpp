@@ -1,25 +1,18 @@
 #include "menu/BodyColorControl.h"
 
+#include "menu/PaintOnRenderer.h"
+
 namespace rh {
 
 void BodyColorControl::onStart() {
-    rend = object().get<Renderer>();
-    if (Renderer* r = rend.get()) r->enabled = true;
+    rend = PaintOnRenderer::takeRenderer(object());
     apply();
 }
 
 void BodyColorControl::onFrame() { apply(); }
 
-void BodyColorControl::NextColor() {
-    if (BDcolor < 2) BDcolor = BDcolor + 1;
-    else BDcolor = 0;
-}
+void BodyColorControl::NextColor() { BDcolor = PaintOnRenderer::nextOfFirstThree(BDcolor); }
 
-void BodyColorControl::apply() const {
-    Renderer* r = rend.get();
-    // An index with no material keeps whatever the renderer has.
-    if (!r || BDcolor < 0 || static_cast<std::size_t>(BDcolor) >= material.size()) return;
-    r->sharedMaterial = material[static_cast<std::size_t>(BDcolor)];
-}
+void BodyColorControl::apply() const { PaintOnRenderer::apply(rend, material, BDcolor); }
 
 }  // namespace rh

@@ -1,25 +1,18 @@
 #include "menu/WheelColorControl.h"
 
+#include "menu/PaintOnRenderer.h"
+
 namespace rh {
 
 void WheelColorControl::onStart() {
-    rend = object().get<Renderer>();
-    if (Renderer* r = rend.get()) r->enabled = true;
+    rend = PaintOnRenderer::takeRenderer(object());
     apply();
 }
 
 void WheelColorControl::onFrame() { apply(); }
 
-void WheelColorControl::NextColor() {
-    if (BDcolor < 2) BDcolor = BDcolor + 1;
-    else BDcolor = 0;
-}
+void WheelColorControl::NextColor() { BDcolor = PaintOnRenderer::nextOfFirstThree(BDcolor); }
 
-void WheelColorControl::apply() const {
-    Renderer* r = rend.get();
-    // An index with no material keeps whatever the renderer has.
-    if (!r || BDcolor < 0 || static_cast<std::size_t>(BDcolor) >= material.size()) return;
-    r->sharedMaterial = material[static_cast<std::size_t>(BDcolor)];
-}
+void WheelColorControl::apply() const { PaintOnRenderer::apply(rend, material, BDcolor); }
 
 }  // namespace rh

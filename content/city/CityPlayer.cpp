@@ -20,13 +20,21 @@ namespace rh {
 /// Scene glue: the on-foot player's walk cycle follows how hard the player pushes the stick.
 class CharacterWalkAnimation : public Component {
 public:
+    void onStart() override {
+        walker_ = object().get<OnFootCharacter>();
+        animator_ = AnimatorRef(object().getInChildren<Animator>());
+    }
     void onFrame() override {
-        const OnFootCharacter* walker = object().get<OnFootCharacter>();
-        Animator* animator = object().getInChildren<Animator>();
+        const OnFootCharacter* walker = walker_.get();
+        Animator* animator = animator_.get();
         if (!walker || !animator) return;
         const Vec2 m = walker->moveVector();
         animator->setFloat("Forward", std::min(1.0f, std::sqrt(m.x * m.x + m.y * m.y)));
     }
+
+private:
+    ComponentRef<OnFootCharacter> walker_;
+    AnimatorRef animator_;
 };
 
 namespace CityPlayer {
