@@ -15,6 +15,7 @@
 #include "content/GameContent.h"
 #include "desktop/DesktopFrontEnd.h"
 #include "engine/Engine.h"
+#include "engine/net/MultiplayerClient.h"
 #include "engine/store/SqliteStore.h"
 #include "headless/HeadlessBackend.h"
 
@@ -25,6 +26,7 @@ struct Options {
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::uint64_t> seed;
     std::optional<std::filesystem::path> script;
+    std::optional<std::pair<std::string, std::uint16_t>> server;  // online play's room server
     // The window only.
     std::optional<std::pair<int, int>> windowSize;
     bool fullscreen = false;
@@ -32,9 +34,9 @@ struct Options {
 };
 
 constexpr std::string_view kUsage =
-    "usage: roadhaven --headless [--data-dir DIR] [--seed N] [--script FILE]\n"
-    "       roadhaven [--data-dir DIR] [--seed N] [--script FILE] [--window WxH] [--fullscreen]\n"
-    "                 [--screenshots DIR]\n";
+    "usage: roadhaven --headless [--data-dir DIR] [--seed N] [--script FILE] [--server HOST:PORT]\n"
+    "       roadhaven [--data-dir DIR] [--seed N] [--script FILE] [--server HOST:PORT] [--window WxH]\n"
+    "                 [--fullscreen] [--screenshots DIR]\n";
 
 std::optional<std::pair<int, int>> parseSize(std::string_view text) {
     const std::size_t x = text.find('x');
@@ -46,6 +48,18 @@ std::optional<std::pair<int, int>> parseSize(std::string_view text) {
         return std::nullopt;
     if (w < 160 || h < 120 || w > 8192 || h > 8192) return std::nullopt;
     return std::pair{w, h};
+}
+
+/// HOST:PORT, the port 1 to 65535.
+std::optional<std::pair<std::string, std::uint16_t>> parseServer(std::string_view text) {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+    unsigned port = 0;
+    const char* first = text.data() + colon + 1;
+    const char* last = text.data() + text.size();
+    const auto r = std::from_chars(first, last, port);
+    if (r.ec != std::errc() || r.ptr != last || port == 0 || port > 65535) return std::nullopt;
+    return std::pair{std::string(text.substr(0, colon)), static_cast<std::uint16_t>(port)};
 }
 
 std::optional<Options> parse(int argc, char** argv) {
@@ -71,6 +85,9 @@ std::optional<Options> parse(int argc, char** argv) {
             auto v = value();
             if (!v) return std::nullopt;
             o.script = std::filesystem::path(*v);
+        } else if (a == "--server") {
+            auto v = value();
+            if (!v || !(o.server = parseServer(*v))) return std::nullopt;
         } else if (a == "--window") {
             auto v = value();
             if (!v || !(o.windowSize = parseSize(*v))) return std::nullopt;
@@ -124,6 +141,13 @@ int main(int argc, char** argv) {
     engineOptions.seed = options->seed.value_or(std::random_device{}());
     engineOptions.backend = desktop ? static_cast<rh::Backend*>(desktop.get()) : &headless;
     rh::Engine engine(std::move(engineOptions));
+
+    if (options->server) {
+        rh::MultiplayerSettings online;
+        online.serverHost = options->server->first;
+        online.port = options->server->second;
+        rh::MultiplayerClient::of(engine).setSettings(online);
+    }
 
     rh::LogFile logFile(data / "roadhaven.log");
     engine.log().addSink([](std::string_view line) {

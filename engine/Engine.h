@@ -16,6 +16,7 @@
 #include "engine/World.h"
 #include "platform/Graphics.h"
 #include "platform/StoredSettings.h"
+#include "platform/Template.h"
 
 namespace rh {
 
@@ -100,6 +101,8 @@ public:
     std::vector<Graphics::QualityLevel> qualityLevels;
     bool quitRequested = false;
     std::vector<std::string> openedLinks;
+    /// Templates by resource path, for network creation.
+    TextMap<TemplateRef> resources;
 
 private:
     struct SceneEntry {

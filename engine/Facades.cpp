@@ -69,6 +69,14 @@ ObjectRef instantiate(const TemplateRef& tmpl) {
     return tmpl ? instantiate(tmpl, tmpl->position, tmpl->rotation) : instantiate(tmpl, {}, {});
 }
 
+void registerResource(std::string path, TemplateRef tmpl) { engine().resources[std::move(path)] = std::move(tmpl); }
+
+TemplateRef loadResource(std::string_view path) {
+    const auto& resources = engine().resources;
+    auto it = resources.find(path);
+    return it == resources.end() ? nullptr : it->second;
+}
+
 namespace Time {
 float scale() { return engine().time().scale(); }
 void setScale(float s) { engine().time().setScale(s); }

@@ -26,4 +26,10 @@ ObjectRef instantiate(const TemplateRef& tmpl, Vec3 position, Quat rotation, Obj
 /// Creates an instance at the template's own position and rotation.
 ObjectRef instantiate(const TemplateRef& tmpl);
 
+/// Makes a template loadable by a resource path ("Quanta Vehicles/<name>"), as network
+/// creation asks for it; a second registration under the same path replaces the first.
+void registerResource(std::string path, TemplateRef tmpl);
+/// The template registered under path, or null.
+[[nodiscard]] TemplateRef loadResource(std::string_view path);
+
 }  // namespace rh

@@ -1,0 +1,504 @@
+#include "net/server/RoomServer.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <span>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "net/Codec.h"
+#include "net/Enet.h"
+#include "net/Names.h"
+#include "net/server/Room.h"
+#include "net/server/TokenBucket.h"
+
+namespace rh::net {
+namespace {
+
+// What a client's goodbye carries: with it the player left on purpose, without it the
+// connection dropped and the seat is kept.
+constexpr enet_uint32 kGoodbye = 1;
+constexpr enet_uint32 kRefusedGoodbye = 2;
+constexpr double kRoomListInterval = 0.5;  // seconds between two room lists to one lobby
+constexpr double kTimerInterval = 0.1;
+
+struct Connection {
+    std::uint32_t id = 0;
+    ENetPeer* peer = nullptr;
+    std::string address;
+    double connectedAt = 0;
+    bool welcomed = false;
+    bool closing = false;
+    std::string nickname;
+    std::uint64_t token = 0;
+    bool inLobby = false;
+    Room* room = nullptr;
+    int actor = 0;
+    TokenBucket bucket{0, 0};
+    std::uint64_t malformed = 0;
+};
+
+std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+}  // namespace
+
+struct RoomServer::Impl {
+    ServerConfig config;
+    ENetHost* host = nullptr;
+    std::chrono::steady_clock::time_point startTime = std::chrono::steady_clock::now();
+    std::mt19937_64 random{std::random_device{}()};
+    std::unordered_map<std::uint32_t, Connection> connections;
+    std::uint32_t nextConnection = 1;
+    std::vector<std::unique_ptr<Room>> rooms;  // in creation order: random joins fill the oldest first
+    std::unordered_map<std::string, Room*> roomsByName;
+    std::unordered_map<std::uint64_t, std::pair<Room*, int>> seatsByToken;
+    std::unordered_set<std::uint32_t> lobby;
+    bool roomListDirty = false;
+    double lastRoomList = -1e9;
+    double lastTimers = 0;
+    ServerStats stats;
+
+    ~Impl() {
+        if (host) enet_host_destroy(host);
+    }
+
+    double now() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count();
+    }
+    void log(const std::string& line) const {
+        if (config.log) config.log("SERVER: " + line);
+    }
+    std::string who(const Connection& c) const {
+        return "#" + std::to_string(c.id) + " " + c.address + (c.welcomed ? " " + quoted(c.nickname) : "");
+    }
+
+    // --- sending ---------------------------------------------------------------------------
+
+    static void sendPacket(ENetPeer* peer, ENetPacket* packet, std::uint8_t channel) {
+        if (enet_peer_send(peer, channel, packet) != 0 && packet->referenceCount == 0) enet_packet_destroy(packet);
+    }
+    static ENetPacket* packetOf(const ServerMessage& m, bool reliable) {
+        const std::vector<std::uint8_t> bytes = encode(m);
+        return enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    }
+    void send(const Connection& c, const ServerMessage& m) {
+        if (c.peer && !c.closing) sendPacket(c.peer, packetOf(m, true), kReliableChannel);
+    }
+    /// To every active player of the room but one actor (0: everyone); one packet for all.
+    void broadcast(Room& room, const ServerMessage& m, int exceptActor = 0, bool reliable = true) {
+        ENetPacket* packet = nullptr;
+        for (const Seat& s : room.seats) {
+            if (!s.active() || s.actor == exceptActor) continue;
+            auto it = connections.find(s.connection);
+            if (it == connections.end() || it->second.closing) continue;
+            if (!packet) packet = packetOf(m, reliable);
+            if (enet_peer_send(it->second.peer, reliable ? kReliableChannel : kStateChannel, packet) == 0 && !reliable)
+                ++stats.relayed;
+        }
+        if (packet && packet->referenceCount == 0) enet_packet_destroy(packet);
+    }
+    void refuse(Connection& c, const std::string& why) {
+        ++stats.refused;
+        log("refused " + who(c) + ": " + why);
+        send(c, Refused{why.substr(0, kMaxReasonBytes)});
+        c.closing = true;
+        enet_peer_disconnect_later(c.peer, kRefusedGoodbye);
+    }
+    void fail(Connection& c, std::string operation, const std::string& why, std::uint32_t request = 0) {
+        ++stats.refused;
+        log("refused " + operation + " of " + who(c) + ": " + why);
+        send(c, OperationFailed{std::move(operation), why.substr(0, kMaxReasonBytes), request});
+    }
+
+    // --- rooms -----------------------------------------------------------------------------
+
+    void markRoomsChanged() { roomListDirty = true; }
+
+    void sendRoomList(const Connection& c) {
+        RoomList list;
+        for (const auto& r : rooms) {
+            if (!r->visible) continue;
+            if (list.rooms.size() == kMaxListedRooms) break;
+            list.rooms.push_back(r->info());
+        }
+        send(c, list);
+    }
+
+    Room& createRoom(const std::string& name, int maxPlayers, bool open, bool visible) {
+        auto room = std::make_unique<Room>();
+        room->name = name;
+        room->maxPlayers = maxPlayers;
+        room->open = open;
+        room->visible = visible;
+        Room& r = *room;
+        rooms.push_back(std::move(room));
+        roomsByName[name] = &r;
+        return r;
+    }
+
+    void removeRoomIfEmpty(Room& room) {
+        if (!room.seats.empty()) return;
+        roomsByName.erase(room.name);
+        std::erase_if(rooms, [&](const std::unique_ptr<Room>& r) { return r.get() == &room; });
+    }
+
+    void enter(Connection& c, Room& room, bool created) {
+        if (c.inLobby) {
+            lobby.erase(c.id);
+            c.inLobby = false;
+        }
+        Seat seat;
+        seat.actor = room.nextActor++;
+        seat.nickname = c.nickname;
+        seat.sessionToken = c.token;
+        seat.connection = c.id;
+        room.seats.push_back(seat);
+        seatsByToken[c.token] = {&room, seat.actor};
+        c.room = &room;
+        c.actor = seat.actor;
+        log("join " + who(c) + " room " + quoted(room.name) + " as actor " + std::to_string(seat.actor) +
+            (created ? " (created)" : ""));
+        sendJoined(c, room, created, false);
+        broadcast(room, PlayerEntered{{seat.actor, seat.nickname, false}}, seat.actor);
+        markRoomsChanged();
+    }
+
+    void sendJoined(const Connection& c, const Room& room, bool created, bool resumed) {
+        RoomJoined j{room.name, c.actor, room.maxPlayers, room.open, room.visible, created, resumed, room.players(), {}};
+        for (const auto& [id, o] : room.objects) j.objects.push_back(o);
+        send(c, j);
+    }
+
+    /// Takes a seat out of its room for good: its objects go for everyone, then the player.
+    void removeSeat(Room& room, int actor, const std::string& why) {
+        Seat* seat = room.seat(actor);
+        if (!seat) return;
+        for (std::uint32_t id : room.removeObjectsOf(actor)) broadcast(room, ObjectDestroyed{id}, actor);
+        seatsByToken.erase(seat->sessionToken);
+        std::string line = "leave " + quoted(seat->nickname) + " room " + quoted(room.name) + " actor " +
+                           std::to_string(actor) + " (" + why + ")";
+        if (auto it = connections.find(seat->connection); it != connections.end()) {
+            it->second.room = nullptr;
+            it->second.actor = 0;
+            line = "leave " + who(it->second) + " room " + quoted(room.name) + " actor " + std::to_string(actor) +
+                   " (" + why + ")";
+        }
+        std::erase_if(room.seats, [&](const Seat& s) { return s.actor == actor; });
+        log(line);
+        broadcast(room, PlayerLeft{actor});
+        markRoomsChanged();
+        removeRoomIfEmpty(room);
+    }
+
+    // --- operations ------------------------------------------------------------------------
+
+    void handle(Connection& c, const Hello& m) {
+        if (c.welcomed) return fail(c, "hello", "already greeted");
+        if (m.protocol != config.protocolVersion)
+            return refuse(c, "protocol version " + std::to_string(m.protocol) + ", this server speaks " +
+                                 std::to_string(config.protocolVersion));
+        if (m.applicationId != config.applicationId)
+            return refuse(c, "application " + quoted(m.applicationId) + ", this server serves " +
+                                 quoted(config.applicationId));
+        auto nickname = cleanName(m.nickname, kMaxNameBytes);
+        if (!nickname) return refuse(c, "the nickname is not valid text");
+        c.nickname = std::move(*nickname);
+        c.welcomed = true;
+        if (m.resumeToken != 0) {
+            if (auto it = seatsByToken.find(m.resumeToken); it != seatsByToken.end()) return resume(c, it->second);
+        }
+        do c.token = random();
+        while (c.token == 0 || seatsByToken.count(c.token));
+        send(c, Welcome{c.token, false});
+    }
+
+    /// A dropped player comes back: same seat, same actor, its objects still there.
+    void resume(Connection& c, std::pair<Room*, int> place) {
+        Room& room = *place.first;
+        Seat* seat = room.seat(place.second);
+        if (!seat) return;
+        if (seat->active() && seat->connection != c.id) {
+            // The old connection has not timed out yet: it is dead to the player, so drop it quietly.
+            if (auto old = connections.find(seat->connection); old != connections.end()) {
+                enet_peer_reset(old->second.peer);
+                connections.erase(old);
+            }
+        }
+        const bool wasAway = !seat->active();
+        seat->connection = c.id;
+        c.token = seat->sessionToken;
+        c.nickname = seat->nickname;
+        c.room = &room;
+        c.actor = seat->actor;
+        log("rejoin " + who(c) + " room " + quoted(room.name) + " as actor " + std::to_string(c.actor));
+        send(c, Welcome{c.token, true});
+        sendJoined(c, room, false, true);
+        if (wasAway) broadcast(room, PlayerActive{c.actor}, c.actor);
+    }
+
+    void handle(Connection& c, const SetNickname& m) {
+        auto nickname = cleanName(m.nickname, kMaxNameBytes);
+        if (!nickname) return fail(c, "set nickname", "the nickname is not valid text");
+        c.nickname = std::move(*nickname);
+        if (c.room)
+            if (Seat* s = c.room->seat(c.actor)) s->nickname = c.nickname;
+    }
+
+    void handle(Connection& c, const JoinLobby&) {
+        if (c.room) return fail(c, "join lobby", "in a room");
+        c.inLobby = true;
+        lobby.insert(c.id);
+        send(c, LobbyJoined{});
+        sendRoomList(c);
+    }
+
+    void handle(Connection& c, const LeaveLobby&) {
+        lobby.erase(c.id);
+        c.inLobby = false;
+    }
+
+    void handle(Connection& c, const JoinRandom&) {
+        if (c.room) return fail(c, "join random", "already in a room");
+        for (const auto& r : rooms)
+            if (r->open && r->visible && !r->full()) return enter(c, *r, false);
+        send(c, JoinRandomFailed{kNoMatchFound, "No match found"});
+    }
+
+    void handle(Connection& c, const JoinOrCreate& m) {
+        if (c.room) return fail(c, "join or create", "already in a room");
+        auto name = cleanName(m.name, kMaxNameBytes);
+        if (!name || name->empty()) return fail(c, "join or create", "the room name is not valid text");
+        if (auto it = roomsByName.find(*name); it != roomsByName.end()) {
+            Room& room = *it->second;
+            if (!room.open) return fail(c, "join or create", "room " + quoted(room.name) + " is closed");
+            if (room.full()) return fail(c, "join or create", "room " + quoted(room.name) + " is full");
+            return enter(c, room, false);
+        }
+        // No room is ever larger than the cap; 0 asks for the cap.
+        const int maxPlayers = m.maxPlayers <= 0 ? kMaxRoomPlayers : std::min(m.maxPlayers, kMaxRoomPlayers);
+        enter(c, createRoom(*name, maxPlayers, m.open, m.visible), true);
+    }
+
+    void handle(Connection& c, const LeaveRoom&) {
+        if (!c.room) return;
+        Room& room = *c.room;
+        removeSeat(room, c.actor, "left");
+        send(c, RoomLeft{});
+    }
+
+    void handle(Connection& c, const CreateObject& m) {
+        if (!c.room) return fail(c, "create object", "not in a room", m.request);
+        Room& room = *c.room;
+        if (room.objectsOf(c.actor) >= kMaxObjectsPerPlayer)
+            return fail(c, "create object", "too many objects", m.request);
+        if (room.nextObjectId == 0) return fail(c, "create object", "the room ran out of object ids", m.request);
+        ObjectInfo o{room.nextObjectId++, c.actor, m.resource, m.position, m.rotation};
+        room.objects[o.id] = o;
+        send(c, ObjectCreated{o, m.request});
+        broadcast(room, ObjectCreated{o, 0}, c.actor);
+    }
+
+    void handle(Connection& c, const DestroyObject& m) {
+        if (!c.room) return fail(c, "destroy object", "not in a room");
+        Room& room = *c.room;
+        auto it = room.objects.find(m.id);
+        if (it == room.objects.end()) return;  // already gone: both sides agree
+        if (it->second.owner != c.actor)
+            return fail(c, "destroy object", "object " + std::to_string(m.id) + " belongs to actor " +
+                                                 std::to_string(it->second.owner) + ", not to actor " +
+                                                 std::to_string(c.actor));
+        room.objects.erase(it);
+        broadcast(room, ObjectDestroyed{m.id});
+    }
+
+    void handle(Connection& c, const ObjectState& m) {
+        if (!c.room) return;
+        Room& room = *c.room;
+        auto it = room.objects.find(m.id);
+        // Someone else's object: a state stream is unreliable, so it is dropped without a word.
+        if (it == room.objects.end() || it->second.owner != c.actor) {
+            ++stats.refused;
+            return;
+        }
+        it->second.position = m.position;
+        it->second.rotation = m.rotation;
+        broadcast(room, ObjectStateRelay{c.actor, m}, c.actor, false);
+    }
+
+    // --- events ----------------------------------------------------------------------------
+
+    void onConnect(ENetPeer* peer) {
+        const std::uint32_t id = nextConnection++;
+        if (nextConnection == 0) nextConnection = 1;
+        Connection c;
+        c.bucket = TokenBucket(config.messagesPerSecond, config.messageBurst);
+        c.id = id;
+        c.peer = peer;
+        c.address = addressText(peer->address);
+        c.connectedAt = now();
+        peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+        enet_peer_timeout(peer, 0, config.peerTimeoutMinMs, config.peerTimeoutMaxMs);
+        log("connect #" + std::to_string(id) + " from " + c.address);
+        connections.emplace(id, std::move(c));
+    }
+
+    Connection* connectionOf(ENetPeer* peer) {
+        auto it = connections.find(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(peer->data)));
+        return it == connections.end() ? nullptr : &it->second;
+    }
+
+    void onReceive(ENetPeer* peer, const ENetPacket& packet) {
+        Connection* c = connectionOf(peer);
+        if (!c || c->closing) return;
+        switch (c->bucket.take(now())) {
+        case TokenBucket::Verdict::Take: break;
+        case TokenBucket::Verdict::Drop: ++stats.flooded; return;
+        case TokenBucket::Verdict::Abuse:
+            ++stats.floodDisconnects;
+            refuse(*c, "too many messages");
+            return;
+        }
+        auto message = decodeClient(std::span<const std::uint8_t>(packet.data, packet.dataLength));
+        if (!message) {
+            ++stats.malformed;
+            if (c->malformed++ == 0) log("dropped a malformed message from " + who(*c));
+            return;
+        }
+        ++stats.received;
+        if (!c->welcomed && !std::holds_alternative<Hello>(*message)) {
+            ++stats.refused;
+            return;
+        }
+        std::visit([&](const auto& m) { handle(*c, m); }, *message);
+    }
+
+    void onDisconnect(ENetPeer* peer, enet_uint32 data) {
+        Connection* c = connectionOf(peer);
+        if (!c) return;
+        log("disconnect " + who(*c) + (data == kGoodbye ? "" : " (connection lost)"));
+        lobby.erase(c->id);
+        if (c->room) {
+            Room& room = *c->room;
+            // A player who said goodbye, or whom the server sent away, does not come back.
+            if (data == kGoodbye || c->closing || config.reconnectSeconds <= 0) {
+                removeSeat(room, c->actor, "disconnected");
+            } else if (Seat* seat = room.seat(c->actor)) {
+                seat->connection = 0;
+                seat->awaySince = now();
+                log("away " + quoted(seat->nickname) + " room " + quoted(room.name) + " actor " +
+                    std::to_string(seat->actor) + ": seat kept " + std::to_string(int(config.reconnectSeconds)) + " s");
+                broadcast(room, PlayerInactive{seat->actor});
+            }
+        }
+        const std::uint32_t id = c->id;
+        connections.erase(id);
+    }
+
+    void runTimers() {
+        const double t = now();
+        if (t - lastTimers < kTimerInterval) return;
+        lastTimers = t;
+        std::vector<std::pair<Room*, int>> expired;
+        for (const auto& r : rooms)
+            for (const Seat& s : r->seats)
+                if (!s.active() && t - s.awaySince >= config.reconnectSeconds) expired.emplace_back(r.get(), s.actor);
+        for (auto [room, actor] : expired) removeSeat(*room, actor, "did not come back");
+        for (auto& [id, c] : connections)
+            if (!c.welcomed && !c.closing && t - c.connectedAt > config.handshakeSeconds) refuse(c, "no hello");
+        if (roomListDirty && t - lastRoomList >= kRoomListInterval) {
+            roomListDirty = false;
+            lastRoomList = t;
+            for (std::uint32_t id : lobby)
+                if (auto it = connections.find(id); it != connections.end()) sendRoomList(it->second);
+        }
+    }
+};
+
+RoomServer::RoomServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+RoomServer::~RoomServer() = default;
+
+std::unique_ptr<RoomServer> RoomServer::start(ServerConfig config, std::string& why) {
+    ensureEnet();
+    if (config.maxPlayers < 1 || config.maxPlayers > ENET_PROTOCOL_MAXIMUM_PEER_ID) {
+        why = "the number of players must be 1 to " + std::to_string(ENET_PROTOCOL_MAXIMUM_PEER_ID);
+        return nullptr;
+    }
+    ENetAddress address{};
+    address.port = config.port;
+    if (config.bindAddress.empty() || config.bindAddress == "0.0.0.0") {
+        address.host = ENET_HOST_ANY;
+    } else if (enet_address_set_host_ip(&address, config.bindAddress.c_str()) != 0) {
+        why = "cannot read the address " + config.bindAddress;
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->host = enet_host_create(&address, static_cast<std::size_t>(config.maxPlayers), kChannelCount, 0, 0);
+    if (!impl->host) {
+        why = "cannot listen on " + config.bindAddress + ":" + std::to_string(config.port) + " (in use?)";
+        return nullptr;
+    }
+    // A public server takes only what the game sends, and only a few connections per address.
+    impl->host->maximumPacketSize = kServerMaxPacketBytes;
+    impl->host->maximumWaitingData = kServerMaxWaitingBytes;
+    impl->host->duplicatePeers = static_cast<std::size_t>(std::max(1, config.connectionsPerAddress));
+    impl->config = std::move(config);
+    impl->log("listening on " + impl->config.bindAddress + ":" + std::to_string(impl->host->address.port) +
+              " for " + std::to_string(impl->config.maxPlayers) + " players");
+    return std::unique_ptr<RoomServer>(new RoomServer(std::move(impl)));
+}
+
+std::uint16_t RoomServer::port() const { return impl_->host->address.port; }
+
+void RoomServer::service(int timeoutMs) {
+    ENetEvent event;
+    int got = enet_host_service(impl_->host, &event, static_cast<enet_uint32>(std::max(0, timeoutMs)));
+    while (got > 0) {
+        switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT: impl_->onConnect(event.peer); break;
+        case ENET_EVENT_TYPE_RECEIVE:
+            impl_->onReceive(event.peer, *event.packet);
+            enet_packet_destroy(event.packet);
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT: impl_->onDisconnect(event.peer, event.data); break;
+        case ENET_EVENT_TYPE_NONE: break;
+        }
+        got = enet_host_check_events(impl_->host, &event);
+    }
+    impl_->runTimers();
+    enet_host_flush(impl_->host);
+}
+
+void RoomServer::shutdown(int timeoutMs) {
+    for (auto& [id, c] : impl_->connections) {
+        c.closing = true;
+        enet_peer_disconnect(c.peer, kGoodbye);
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    ENetEvent event;
+    while (!impl_->connections.empty() && std::chrono::steady_clock::now() < until) {
+        if (enet_host_service(impl_->host, &event, 10) <= 0) continue;
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+            impl_->connections.erase(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(event.peer->data)));
+    }
+    impl_->log("stopped");
+}
+
+ServerStats RoomServer::stats() const {
+    ServerStats s = impl_->stats;
+    for (const auto& [id, c] : impl_->connections) s.connections += c.welcomed;
+    for (const auto& r : impl_->rooms) s.seats += r->seats.size();
+    s.rooms = impl_->rooms.size();
+    return s;
+}
+
+std::vector<RoomInfo> RoomServer::rooms() const {
+    std::vector<RoomInfo> out;
+    for (const auto& r : impl_->rooms) out.push_back(r->info());
+    return out;
+}
+
+}  // namespace rh::net
