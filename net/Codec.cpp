@@ -185,6 +185,13 @@ std::optional<std::string> text(const flatbuffers::String* s, std::size_t maxByt
     return out;
 }
 
+/// A name as sent, bounded but not yet judged: the server trims it or refuses it with a reason.
+std::optional<std::string> rawName(const flatbuffers::String* s) {
+    if (!s) return std::string();
+    if (s->size() > kMaxRawNameBytes) return std::nullopt;
+    return std::string(s->c_str(), s->size());
+}
+
 bool finite(float v) { return std::isfinite(v); }
 
 std::optional<Vec3> position(const w::Vec3f* v) {
@@ -257,12 +264,12 @@ std::optional<ClientMessage> readClient(const w::Message& m) {
     case w::Body::Hello: {
         const auto* h = m.body_as_Hello();
         auto app = text(h->app_id(), kMaxApplicationIdBytes);
-        auto nick = text(h->nickname(), kMaxRawNameBytes);
+        auto nick = rawName(h->nickname());
         if (!app || !nick) return std::nullopt;
         return Hello{h->protocol(), std::move(*app), std::move(*nick), h->resume_token()};
     }
     case w::Body::SetNickname: {
-        auto nick = text(m.body_as_SetNickname()->nickname(), kMaxRawNameBytes);
+        auto nick = rawName(m.body_as_SetNickname()->nickname());
         if (!nick) return std::nullopt;
         return SetNickname{std::move(*nick)};
     }
@@ -271,7 +278,7 @@ std::optional<ClientMessage> readClient(const w::Message& m) {
     case w::Body::JoinRandom: return JoinRandom{};
     case w::Body::JoinOrCreate: {
         const auto* j = m.body_as_JoinOrCreate();
-        auto name = text(j->name(), kMaxRawNameBytes);
+        auto name = rawName(j->name());
         if (!name) return std::nullopt;
         return JoinOrCreate{std::move(*name), j->max_players(), j->open(), j->visible()};
     }
