@@ -218,6 +218,7 @@ std::optional<Quat> rotation(const w::Quatf* q) {
     if (!finite(x) || !finite(y) || !finite(z) || !finite(qw)) return std::nullopt;
     const float n = std::sqrt(x * x + y * y + z * z + qw * qw);
     if (!(n > 1e-3f) || !std::isfinite(n)) return std::nullopt;
+    if (std::fabs(n - 1.0f) < 1e-5f) return Quat{x, y, z, qw};  // unit already: read back as sent
     return Quat{x / n, y / n, z / n, qw / n};
 }
 
@@ -260,6 +261,8 @@ const w::Message* verified(std::span<const std::uint8_t> packet) {
 }
 
 std::optional<ClientMessage> readClient(const w::Message& m) {
+    // The verifier takes a union whose kind is set but whose table is absent.
+    if (!m.body()) return std::nullopt;
     switch (m.body_type()) {
     case w::Body::Hello: {
         const auto* h = m.body_as_Hello();
@@ -306,6 +309,7 @@ std::optional<ClientMessage> readClient(const w::Message& m) {
 }
 
 std::optional<ServerMessage> readServer(const w::Message& m) {
+    if (!m.body()) return std::nullopt;
     switch (m.body_type()) {
     case w::Body::Welcome: {
         const auto* wm = m.body_as_Welcome();

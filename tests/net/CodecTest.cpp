@@ -116,6 +116,10 @@ TEST(NetCodec, ForeignAndEmptyBuffersAreDropped) {
     b.Clear();
     b.Finish(wire::CreateMessage(b, wire::Body::NONE, 0), wire::MessageIdentifier());
     EXPECT_FALSE(decodeClient({b.GetBufferPointer(), b.GetSize()}));
+    // A kind with no table behind it.
+    b.Clear();
+    b.Finish(wire::CreateMessage(b, wire::Body::Refused, 0), wire::MessageIdentifier());
+    EXPECT_FALSE(decodeServer({b.GetBufferPointer(), b.GetSize()}));
     // A union type past the last kind.
     b.Clear();
     b.Finish(wire::CreateMessage(b, static_cast<wire::Body>(200), wire::CreateJoinLobby(b).Union()),
