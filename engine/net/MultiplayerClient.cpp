@@ -78,7 +78,9 @@ struct MultiplayerClient::Impl {
 
     explicit Impl(Engine& e) : engine(e) {}
     ~Impl() {
-        if (peer) enet_peer_reset(peer);
+        // The game is closing: a goodbye right now, so the server frees the seat at once.
+        if (peer && linked) enet_peer_disconnect_now(peer, kGoodbye);
+        else if (peer) enet_peer_reset(peer);
         if (host) enet_host_destroy(host);
     }
 
@@ -290,6 +292,7 @@ struct MultiplayerClient::Impl {
     void handle(const net::Refused& m) {
         log("the server refused the connection: " + m.reason);
         disconnecting = true;  // the server closes it; nothing is to be kept
+        disconnectDeadline = now() + kDisconnectWait;
     }
 
     void handle(const net::LobbyJoined&) {

@@ -41,8 +41,7 @@ void BotHost::reconnect(int index, const std::string& host, std::uint16_t port) 
         return;
     }
     b.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(index) + 1);
-    // A refused or lost connection shows within seconds.
-    enet_peer_timeout(b.peer, 0, 1000, 3000);
+    enet_peer_timeout(b.peer, 0, timeoutMinMs, timeoutMaxMs);
 }
 
 void BotHost::sendRaw(int index, std::span<const std::uint8_t> bytes, bool reliable) {

@@ -52,6 +52,9 @@ public:
     [[nodiscard]] Bot& bot(int index) { return bots_[static_cast<std::size_t>(index)]; }
     [[nodiscard]] int size() const { return static_cast<int>(bots_.size()); }
 
+    /// ENet's silence before a connection counts as lost: short for tests, long under load.
+    std::uint32_t timeoutMinMs = 1000, timeoutMaxMs = 3000;
+
     /// Takes every message instead of the inboxes (the load tool).
     std::function<void(int bot, const ServerMessage&)> onMessage;
 

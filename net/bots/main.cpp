@@ -147,6 +147,8 @@ struct BotThread {
 
     void run() {
         BotHost bots(count);
+        bots.timeoutMinMs = 5000;  // a busy machine must not lose bots to its own slowness
+        bots.timeoutMaxMs = 30000;
         std::vector<std::uint32_t> objects(static_cast<std::size_t>(count), 0);
         bots.onMessage = [&](int b, const ServerMessage& m) {
             if (const auto* c = std::get_if<ObjectCreated>(&m)) {
@@ -161,16 +163,27 @@ struct BotThread {
             }
         };
         std::vector<char> greeted(static_cast<std::size_t>(count), 0);
-        for (int i = 0; i < count; ++i) {
-            const auto& [host, port] = servers[static_cast<std::size_t>((first + i) / kPlayersPerServer)];
-            bots.connect(host, port);
-        }
+        const auto serverOf = [&](int i) -> const std::pair<std::string, std::uint16_t>& {
+            return servers[static_cast<std::size_t>((first + i) / kPlayersPerServer)];
+        };
         const auto interval = std::chrono::duration<double>(1.0 / hz);
-        auto nextSend = Clock::now();
+        std::vector<Clock::time_point> nextSend(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            nextSend[static_cast<std::size_t>(i)] =
+                Clock::now() + std::chrono::duration_cast<Clock::duration>(interval * (double(i) / count));
         while (!stop.load()) {
+            // A few connections at a time: a burst of thousands overflows the sockets' queues.
+            for (int k = 0; k < 20 && bots.size() < count; ++k) {
+                const auto& [host, port] = serverOf(bots.size());
+                bots.connect(host, port);
+            }
             bots.service(1);
-            for (int i = 0; i < count; ++i) {
+            for (int i = 0; i < bots.size(); ++i) {
                 auto& g = greeted[static_cast<std::size_t>(i)];
+                if (bots.bot(i).gone && objects[static_cast<std::size_t>(i)] == 0) {
+                    bots.reconnect(i, serverOf(i).first, serverOf(i).second);
+                    g = 0;
+                }
                 if (g || !bots.bot(i).linked) continue;
                 g = 1;
                 const int global = first + i;
@@ -179,12 +192,14 @@ struct BotThread {
                                           true, true});
                 bots.send(i, CreateObject{"Quanta Vehicles/Bot", {}, {}, 0, 1});
             }
-            if (Clock::now() < nextSend) continue;
-            nextSend += std::chrono::duration_cast<Clock::duration>(interval);
+            // Each bot sends at its own moment of the interval, as real players do.
+            const auto now = Clock::now();
             const std::uint32_t t = nowMicros();
-            for (int i = 0; i < count; ++i) {
+            for (int i = 0; i < bots.size(); ++i) {
                 const std::uint32_t id = objects[static_cast<std::size_t>(i)];
-                if (id == 0) continue;
+                auto& due = nextSend[static_cast<std::size_t>(i)];
+                if (id == 0 || now < due) continue;
+                due = std::max(due + std::chrono::duration_cast<Clock::duration>(interval), now);
                 bots.send(i, ObjectState{id, t, {float(i % 100), 0, float(i / 100)}, {}, {5, 0, 0}, 0}, false);
                 if (measuring.load(std::memory_order_relaxed)) ++sent;
             }
@@ -286,7 +301,7 @@ int main(int argc, char** argv) {
         std::printf("server cpu and memory: not measured (a server of another process)\n");
     } else {
         std::printf("server cpu %.0f%% of one core, memory %ld KiB base + %.2f KiB per player\n",
-                    100.0 * (cpu1 - cpu0) / elapsed, baseKb, double(rssKb - baseKb) / o.players);
+                    100.0 * (cpu1 - cpu0) / elapsed, baseKb, double(rssKb - baseKb) / std::max(1, seated));
     }
     return seated == o.players ? 0 : 1;
 }

@@ -224,6 +224,7 @@ struct RoomServer::Impl {
             // The old connection has not timed out yet: it is dead to the player, so drop it quietly.
             if (auto old = connections.find(seat->connection); old != connections.end()) {
                 enet_peer_reset(old->second.peer);
+                lobby.erase(old->first);
                 connections.erase(old);
             }
         }
@@ -341,6 +342,9 @@ struct RoomServer::Impl {
         c.connectedAt = now();
         peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
         enet_peer_timeout(peer, 0, config.peerTimeoutMinMs, config.peerTimeoutMaxMs);
+        // Car states are a few kilobytes a second: ENet's throttle would drop them whenever the
+        // round trip wobbles, so it never slows down (both ends take this setting).
+        enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
         log("connect #" + std::to_string(id) + " from " + c.address);
         connections.emplace(id, std::move(c));
     }
@@ -444,6 +448,9 @@ std::unique_ptr<RoomServer> RoomServer::start(ServerConfig config, std::string& 
     impl->host->maximumPacketSize = kServerMaxPacketBytes;
     impl->host->maximumWaitingData = kServerMaxWaitingBytes;
     impl->host->duplicatePeers = static_cast<std::size_t>(std::max(1, config.connectionsPerAddress));
+    // Thousands of players send in bursts; the kernel caps this at net.core.rmem_max / wmem_max.
+    enet_socket_set_option(impl->host->socket, ENET_SOCKOPT_RCVBUF, 8 * 1024 * 1024);
+    enet_socket_set_option(impl->host->socket, ENET_SOCKOPT_SNDBUF, 8 * 1024 * 1024);
     impl->config = std::move(config);
     impl->log("listening on " + impl->config.bindAddress + ":" + std::to_string(impl->host->address.port) +
               " for " + std::to_string(impl->config.maxPlayers) + " players");
