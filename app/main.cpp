@@ -12,6 +12,7 @@
 #include "app/Console.h"
 #include "app/DataFolder.h"
 #include "app/LogFile.h"
+#include "app/OnlineSettings.h"
 #include "content/GameContent.h"
 #include "desktop/DesktopFrontEnd.h"
 #include "engine/Engine.h"
@@ -26,7 +27,7 @@ struct Options {
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::uint64_t> seed;
     std::optional<std::filesystem::path> script;
-    std::optional<std::pair<std::string, std::uint16_t>> server;  // online play's room server
+    std::optional<std::string> server;  // online play's room server, HOST:PORT
     // The window only.
     std::optional<std::pair<int, int>> windowSize;
     bool fullscreen = false;
@@ -48,18 +49,6 @@ std::optional<std::pair<int, int>> parseSize(std::string_view text) {
         return std::nullopt;
     if (w < 160 || h < 120 || w > 8192 || h > 8192) return std::nullopt;
     return std::pair{w, h};
-}
-
-/// HOST:PORT, the port 1 to 65535.
-std::optional<std::pair<std::string, std::uint16_t>> parseServer(std::string_view text) {
-    const std::size_t colon = text.rfind(':');
-    if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-    unsigned port = 0;
-    const char* first = text.data() + colon + 1;
-    const char* last = text.data() + text.size();
-    const auto r = std::from_chars(first, last, port);
-    if (r.ec != std::errc() || r.ptr != last || port == 0 || port > 65535) return std::nullopt;
-    return std::pair{std::string(text.substr(0, colon)), static_cast<std::uint16_t>(port)};
 }
 
 std::optional<Options> parse(int argc, char** argv) {
@@ -87,7 +76,9 @@ std::optional<Options> parse(int argc, char** argv) {
             o.script = std::filesystem::path(*v);
         } else if (a == "--server") {
             auto v = value();
-            if (!v || !(o.server = parseServer(*v))) return std::nullopt;
+            rh::MultiplayerSettings check;
+            if (!v || !rh::setServerAddress(check, *v)) return std::nullopt;
+            o.server = std::string(*v);
         } else if (a == "--window") {
             auto v = value();
             if (!v || !(o.windowSize = parseSize(*v))) return std::nullopt;
@@ -142,13 +133,6 @@ int main(int argc, char** argv) {
     engineOptions.backend = desktop ? static_cast<rh::Backend*>(desktop.get()) : &headless;
     rh::Engine engine(std::move(engineOptions));
 
-    if (options->server) {
-        rh::MultiplayerSettings online;
-        online.serverHost = options->server->first;
-        online.port = options->server->second;
-        rh::MultiplayerClient::of(engine).setSettings(online);
-    }
-
     rh::LogFile logFile(data / "roadhaven.log");
     engine.log().addSink([](std::string_view line) {
         std::fwrite(line.data(), 1, line.size(), stderr);
@@ -156,6 +140,12 @@ int main(int argc, char** argv) {
     });
     engine.log().addSink([&logFile](std::string_view line) { logFile.write(line); });
     if (!logFile.open()) engine.log().line("APP: cannot write the log file in " + data.string());
+
+    // Online play: the data folder's stored settings, the command line's server over them.
+    rh::MultiplayerSettings online =
+        rh::readOnlineSettings(data / "online.cfg", [&engine](std::string_view line) { engine.log().line(line); });
+    if (options->server) (void)rh::setServerAddress(online, *options->server);
+    rh::MultiplayerClient::of(engine).setSettings(online);
 
     engine.setStore(rh::SqliteStore::open({data / "progress.db", [&engine](std::string_view line) {
                                                engine.log().line(line);

@@ -285,7 +285,8 @@ TEST_F(MultiplayerClientTest, WithNoServerSetTheGameRunsItsOwnAndASecondGameJoin
     MultiplayerClient::of(*engine).setSettings(settings);
     enterRoomAsTheGameDoes();
     EXPECT_TRUE(logged("MULTIPLAYER: started the game's own server on 127.0.0.1:" + std::to_string(port)));
-    EXPECT_TRUE(logged("SERVER: join #1 "));  // its log comes out on the main thread
+    // Its log comes out on the main thread, at the next frame step.
+    EXPECT_TRUE(pump([&] { return logged("SERVER: join #1 "); }));
     EXPECT_EQ(EmbeddedServer::port(), port);
     // The second game finds the port taken and joins whoever serves it.
     EXPECT_EQ(EmbeddedServer::ensure(port), EmbeddedServer::Outcome::AlreadyRunning);
