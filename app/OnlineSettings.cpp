@@ -50,7 +50,8 @@ MultiplayerSettings readOnlineSettings(const std::filesystem::path& file,
             ok = r.ec == std::errc() && r.ptr == value.data() + value.size() && !value.empty();
             if (ok) settings.protocolVersion = version;
         }
-        if (!ok) log("APP: " + file.filename().string() + " line " + std::to_string(number) + " is not a setting: " + line);
+        if (!ok)
+            log("APP: " + file.filename().string() + " line " + std::to_string(number) + " is not a setting: " + line);
     }
     return settings;
 }

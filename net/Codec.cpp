@@ -27,8 +27,12 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
-w::Vec3f toWire(Vec3 v) { return {v.x, v.y, v.z}; }
-w::Quatf toWire(Quat q) { return {q.x, q.y, q.z, q.w}; }
+w::Vec3f toWire(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+w::Quatf toWire(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
 
 // --- encoding -------------------------------------------------------------------------------
 
@@ -95,6 +99,9 @@ std::pair<w::Body, Offset<void>> buildBody(FlatBufferBuilder& b, const ClientMes
             [&](const ObjectState& m) -> std::pair<w::Body, Offset<void>> {
                 return {w::Body::ObjectState, build(b, m).Union()};
             },
+            [&](const Chat& m) -> std::pair<w::Body, Offset<void>> {
+                return {w::Body::Chat, w::CreateChat(b, b.CreateString(m.text)).Union()};
+            },
         },
         message);
 }
@@ -119,9 +126,9 @@ std::pair<w::Body, Offset<void>> buildBody(FlatBufferBuilder& b, const ServerMes
                 return {w::Body::RoomList, w::CreateRoomList(b, b.CreateVector(rooms)).Union()};
             },
             [&](const JoinRandomFailed& m) -> std::pair<w::Body, Offset<void>> {
-                return {w::Body::JoinRandomFailed,
-                        w::CreateJoinRandomFailed(b, static_cast<std::int16_t>(m.code), b.CreateString(m.message))
-                            .Union()};
+                return {
+                    w::Body::JoinRandomFailed,
+                    w::CreateJoinRandomFailed(b, static_cast<std::int16_t>(m.code), b.CreateString(m.message)).Union()};
             },
             [&](const RoomJoined& m) -> std::pair<w::Body, Offset<void>> {
                 std::vector<Offset<w::PlayerInfo>> players;
@@ -163,6 +170,10 @@ std::pair<w::Body, Offset<void>> buildBody(FlatBufferBuilder& b, const ServerMes
                         w::CreateOperationFailed(b, b.CreateString(m.operation), b.CreateString(m.reason), m.request)
                             .Union()};
             },
+            [&](const ChatLine& m) -> std::pair<w::Body, Offset<void>> {
+                return {w::Body::ChatLine,
+                        w::CreateChatLine(b, b.CreateString(m.nickname), b.CreateString(m.text)).Union()};
+            },
         },
         message);
 }
@@ -192,7 +203,9 @@ std::optional<std::string> rawName(const flatbuffers::String* s) {
     return std::string(s->c_str(), s->size());
 }
 
-bool finite(float v) { return std::isfinite(v); }
+bool finite(float v) {
+    return std::isfinite(v);
+}
 
 std::optional<Vec3> position(const w::Vec3f* v) {
     if (!v) return Vec3{};
@@ -222,7 +235,9 @@ std::optional<Quat> rotation(const w::Quatf* q) {
     return Quat{x / n, y / n, z / n, qw / n};
 }
 
-bool actorNumber(int actor) { return actor >= 1; }
+bool actorNumber(int actor) {
+    return actor >= 1;
+}
 
 std::optional<ObjectState> state(const w::ObjectState* s) {
     if (!s || s->id() == 0) return std::nullopt;
@@ -249,7 +264,9 @@ std::optional<ObjectInfo> object(const w::ObjectInfo* o) {
     return ObjectInfo{o->id(), o->owner(), std::move(*resource), *p, *r};
 }
 
-bool roomSize(int players) { return players >= 1 && players <= kMaxRoomPlayers; }
+bool roomSize(int players) {
+    return players >= 1 && players <= kMaxRoomPlayers;
+}
 
 const w::Message* verified(std::span<const std::uint8_t> packet) {
     if (packet.size() < 8 || packet.size() > kMaxMessageBytes) return nullptr;
@@ -264,158 +281,184 @@ std::optional<ClientMessage> readClient(const w::Message& m) {
     // The verifier takes a union whose kind is set but whose table is absent.
     if (!m.body()) return std::nullopt;
     switch (m.body_type()) {
-    case w::Body::Hello: {
-        const auto* h = m.body_as_Hello();
-        auto app = text(h->app_id(), kMaxApplicationIdBytes);
-        auto nick = rawName(h->nickname());
-        if (!app || !nick) return std::nullopt;
-        return Hello{h->protocol(), std::move(*app), std::move(*nick), h->resume_token()};
-    }
-    case w::Body::SetNickname: {
-        auto nick = rawName(m.body_as_SetNickname()->nickname());
-        if (!nick) return std::nullopt;
-        return SetNickname{std::move(*nick)};
-    }
-    case w::Body::JoinLobby: return JoinLobby{};
-    case w::Body::LeaveLobby: return LeaveLobby{};
-    case w::Body::JoinRandom: return JoinRandom{};
-    case w::Body::JoinOrCreate: {
-        const auto* j = m.body_as_JoinOrCreate();
-        auto name = rawName(j->name());
-        if (!name) return std::nullopt;
-        return JoinOrCreate{std::move(*name), j->max_players(), j->open(), j->visible()};
-    }
-    case w::Body::LeaveRoom: return LeaveRoom{m.body_as_LeaveRoom()->inactive()};
-    case w::Body::CreateObject: {
-        const auto* c = m.body_as_CreateObject();
-        auto resource = text(c->resource(), kMaxResourcePathBytes);
-        const auto p = position(c->position());
-        const auto r = rotation(c->rotation());
-        if (!resource || resource->empty() || !p || !r) return std::nullopt;
-        return CreateObject{std::move(*resource), *p, *r, c->group(), c->request()};
-    }
-    case w::Body::DestroyObject: {
-        const std::uint32_t id = m.body_as_DestroyObject()->id();
-        if (id == 0) return std::nullopt;
-        return DestroyObject{id};
-    }
-    case w::Body::ObjectState: {
-        auto s = state(m.body_as_ObjectState());
-        if (!s) return std::nullopt;
-        return *s;
-    }
-    default: return std::nullopt;  // a server message, or a body this side does not know
+        case w::Body::Hello: {
+            const auto* h = m.body_as_Hello();
+            auto app = text(h->app_id(), kMaxApplicationIdBytes);
+            auto nick = rawName(h->nickname());
+            if (!app || !nick) return std::nullopt;
+            return Hello{h->protocol(), std::move(*app), std::move(*nick), h->resume_token()};
+        }
+        case w::Body::SetNickname: {
+            auto nick = rawName(m.body_as_SetNickname()->nickname());
+            if (!nick) return std::nullopt;
+            return SetNickname{std::move(*nick)};
+        }
+        case w::Body::JoinLobby:
+            return JoinLobby{};
+        case w::Body::LeaveLobby:
+            return LeaveLobby{};
+        case w::Body::JoinRandom:
+            return JoinRandom{};
+        case w::Body::JoinOrCreate: {
+            const auto* j = m.body_as_JoinOrCreate();
+            auto name = rawName(j->name());
+            if (!name) return std::nullopt;
+            return JoinOrCreate{std::move(*name), j->max_players(), j->open(), j->visible()};
+        }
+        case w::Body::LeaveRoom:
+            return LeaveRoom{m.body_as_LeaveRoom()->inactive()};
+        case w::Body::CreateObject: {
+            const auto* c = m.body_as_CreateObject();
+            auto resource = text(c->resource(), kMaxResourcePathBytes);
+            const auto p = position(c->position());
+            const auto r = rotation(c->rotation());
+            if (!resource || resource->empty() || !p || !r) return std::nullopt;
+            return CreateObject{std::move(*resource), *p, *r, c->group(), c->request()};
+        }
+        case w::Body::DestroyObject: {
+            const std::uint32_t id = m.body_as_DestroyObject()->id();
+            if (id == 0) return std::nullopt;
+            return DestroyObject{id};
+        }
+        case w::Body::ObjectState: {
+            auto s = state(m.body_as_ObjectState());
+            if (!s) return std::nullopt;
+            return *s;
+        }
+        case w::Body::Chat: {
+            const auto* t = m.body_as_Chat()->text();
+            if (t && t->size() > 4 * kMaxChatBytes) return std::nullopt;
+            return Chat{t ? std::string(t->c_str(), t->size()) : std::string()};
+        }
+        default:
+            return std::nullopt;  // a server message, or a body this side does not know
     }
 }
 
 std::optional<ServerMessage> readServer(const w::Message& m) {
     if (!m.body()) return std::nullopt;
     switch (m.body_type()) {
-    case w::Body::Welcome: {
-        const auto* wm = m.body_as_Welcome();
-        if (wm->session_token() == 0) return std::nullopt;
-        return Welcome{wm->session_token(), wm->resumed()};
-    }
-    case w::Body::Refused: {
-        auto reason = text(m.body_as_Refused()->reason(), kMaxReasonBytes);
-        if (!reason) return std::nullopt;
-        return Refused{std::move(*reason)};
-    }
-    case w::Body::LobbyJoined: return LobbyJoined{};
-    case w::Body::RoomList: {
-        RoomList out;
-        if (const auto* rooms = m.body_as_RoomList()->rooms()) {
-            if (rooms->size() > kMaxListedRooms) return std::nullopt;
-            for (const w::RoomInfo* r : *rooms) {
-                auto name = text(r->name(), kMaxNameBytes);
-                if (!name || !roomSize(r->max_players()) || r->players() > r->max_players()) return std::nullopt;
-                out.rooms.push_back({std::move(*name), r->players(), r->max_players(), r->open(), r->visible()});
-            }
+        case w::Body::Welcome: {
+            const auto* wm = m.body_as_Welcome();
+            if (wm->session_token() == 0) return std::nullopt;
+            return Welcome{wm->session_token(), wm->resumed()};
         }
-        return out;
-    }
-    case w::Body::JoinRandomFailed: {
-        const auto* f = m.body_as_JoinRandomFailed();
-        auto message = text(f->message(), kMaxReasonBytes);
-        if (!message) return std::nullopt;
-        return JoinRandomFailed{f->code(), std::move(*message)};
-    }
-    case w::Body::RoomJoined: {
-        const auto* j = m.body_as_RoomJoined();
-        auto name = text(j->name(), kMaxNameBytes);
-        if (!name || !actorNumber(j->actor()) || !roomSize(j->max_players())) return std::nullopt;
-        RoomJoined out{std::move(*name), j->actor(), j->max_players(), j->open(), j->visible(), j->created(),
-                       j->resumed(), {}, {}};
-        if (const auto* players = j->players()) {
-            if (players->size() > static_cast<unsigned>(kMaxRoomPlayers)) return std::nullopt;
-            for (const w::PlayerInfo* p : *players) {
-                auto info = player(p);
-                if (!info) return std::nullopt;
-                out.players.push_back(std::move(*info));
-            }
+        case w::Body::Refused: {
+            auto reason = text(m.body_as_Refused()->reason(), kMaxReasonBytes);
+            if (!reason) return std::nullopt;
+            return Refused{std::move(*reason)};
         }
-        if (const auto* objects = j->objects()) {
-            if (objects->size() > static_cast<unsigned>(kMaxRoomPlayers * kMaxObjectsPerPlayer)) return std::nullopt;
-            for (const w::ObjectInfo* o : *objects) {
-                auto info = object(o);
-                if (!info) return std::nullopt;
-                out.objects.push_back(std::move(*info));
+        case w::Body::LobbyJoined:
+            return LobbyJoined{};
+        case w::Body::RoomList: {
+            RoomList out;
+            if (const auto* rooms = m.body_as_RoomList()->rooms()) {
+                if (rooms->size() > kMaxListedRooms) return std::nullopt;
+                for (const w::RoomInfo* r : *rooms) {
+                    auto name = text(r->name(), kMaxNameBytes);
+                    if (!name || !roomSize(r->max_players()) || r->players() > r->max_players()) return std::nullopt;
+                    out.rooms.push_back({std::move(*name), r->players(), r->max_players(), r->open(), r->visible()});
+                }
             }
+            return out;
         }
-        return out;
-    }
-    case w::Body::RoomLeft: return RoomLeft{};
-    case w::Body::PlayerEntered: {
-        auto info = player(m.body_as_PlayerEntered()->player());
-        if (!info) return std::nullopt;
-        return PlayerEntered{std::move(*info)};
-    }
-    case w::Body::PlayerLeft: {
-        const int actor = m.body_as_PlayerLeft()->actor();
-        if (!actorNumber(actor)) return std::nullopt;
-        return PlayerLeft{actor};
-    }
-    case w::Body::PlayerInactive: {
-        const int actor = m.body_as_PlayerInactive()->actor();
-        if (!actorNumber(actor)) return std::nullopt;
-        return PlayerInactive{actor};
-    }
-    case w::Body::PlayerActive: {
-        const int actor = m.body_as_PlayerActive()->actor();
-        if (!actorNumber(actor)) return std::nullopt;
-        return PlayerActive{actor};
-    }
-    case w::Body::ObjectCreated: {
-        auto info = object(m.body_as_ObjectCreated()->object());
-        if (!info) return std::nullopt;
-        return ObjectCreated{std::move(*info), m.body_as_ObjectCreated()->request()};
-    }
-    case w::Body::ObjectDestroyed: {
-        const std::uint32_t id = m.body_as_ObjectDestroyed()->id();
-        if (id == 0) return std::nullopt;
-        return ObjectDestroyed{id};
-    }
-    case w::Body::ObjectStateRelay: {
-        const auto* r = m.body_as_ObjectStateRelay();
-        auto s = state(r->state());
-        if (!s || !actorNumber(r->owner())) return std::nullopt;
-        return ObjectStateRelay{r->owner(), *s};
-    }
-    case w::Body::OperationFailed: {
-        const auto* f = m.body_as_OperationFailed();
-        auto operation = text(f->operation(), kMaxReasonBytes);
-        auto reason = text(f->reason(), kMaxReasonBytes);
-        if (!operation || !reason) return std::nullopt;
-        return OperationFailed{std::move(*operation), std::move(*reason), f->request()};
-    }
-    default: return std::nullopt;
+        case w::Body::JoinRandomFailed: {
+            const auto* f = m.body_as_JoinRandomFailed();
+            auto message = text(f->message(), kMaxReasonBytes);
+            if (!message) return std::nullopt;
+            return JoinRandomFailed{f->code(), std::move(*message)};
+        }
+        case w::Body::RoomJoined: {
+            const auto* j = m.body_as_RoomJoined();
+            auto name = text(j->name(), kMaxNameBytes);
+            if (!name || !actorNumber(j->actor()) || !roomSize(j->max_players())) return std::nullopt;
+            RoomJoined out{std::move(*name), j->actor(),   j->max_players(),
+                           j->open(),        j->visible(), j->created(),
+                           j->resumed(),     {},           {}};
+            if (const auto* players = j->players()) {
+                if (players->size() > static_cast<unsigned>(kMaxRoomPlayers)) return std::nullopt;
+                for (const w::PlayerInfo* p : *players) {
+                    auto info = player(p);
+                    if (!info) return std::nullopt;
+                    out.players.push_back(std::move(*info));
+                }
+            }
+            if (const auto* objects = j->objects()) {
+                if (objects->size() > static_cast<unsigned>(kMaxRoomPlayers * kMaxObjectsPerPlayer))
+                    return std::nullopt;
+                for (const w::ObjectInfo* o : *objects) {
+                    auto info = object(o);
+                    if (!info) return std::nullopt;
+                    out.objects.push_back(std::move(*info));
+                }
+            }
+            return out;
+        }
+        case w::Body::RoomLeft:
+            return RoomLeft{};
+        case w::Body::PlayerEntered: {
+            auto info = player(m.body_as_PlayerEntered()->player());
+            if (!info) return std::nullopt;
+            return PlayerEntered{std::move(*info)};
+        }
+        case w::Body::PlayerLeft: {
+            const int actor = m.body_as_PlayerLeft()->actor();
+            if (!actorNumber(actor)) return std::nullopt;
+            return PlayerLeft{actor};
+        }
+        case w::Body::PlayerInactive: {
+            const int actor = m.body_as_PlayerInactive()->actor();
+            if (!actorNumber(actor)) return std::nullopt;
+            return PlayerInactive{actor};
+        }
+        case w::Body::PlayerActive: {
+            const int actor = m.body_as_PlayerActive()->actor();
+            if (!actorNumber(actor)) return std::nullopt;
+            return PlayerActive{actor};
+        }
+        case w::Body::ObjectCreated: {
+            auto info = object(m.body_as_ObjectCreated()->object());
+            if (!info) return std::nullopt;
+            return ObjectCreated{std::move(*info), m.body_as_ObjectCreated()->request()};
+        }
+        case w::Body::ObjectDestroyed: {
+            const std::uint32_t id = m.body_as_ObjectDestroyed()->id();
+            if (id == 0) return std::nullopt;
+            return ObjectDestroyed{id};
+        }
+        case w::Body::ObjectStateRelay: {
+            const auto* r = m.body_as_ObjectStateRelay();
+            auto s = state(r->state());
+            if (!s || !actorNumber(r->owner())) return std::nullopt;
+            return ObjectStateRelay{r->owner(), *s};
+        }
+        case w::Body::OperationFailed: {
+            const auto* f = m.body_as_OperationFailed();
+            auto operation = text(f->operation(), kMaxReasonBytes);
+            auto reason = text(f->reason(), kMaxReasonBytes);
+            if (!operation || !reason) return std::nullopt;
+            return OperationFailed{std::move(*operation), std::move(*reason), f->request()};
+        }
+        case w::Body::ChatLine: {
+            const auto* c = m.body_as_ChatLine();
+            auto nickname = text(c->nickname(), kMaxNameBytes);
+            auto line = text(c->text(), kMaxChatBytes);
+            if (!nickname || !line) return std::nullopt;
+            return ChatLine{std::move(*nickname), std::move(*line)};
+        }
+        default:
+            return std::nullopt;
     }
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> encode(const ClientMessage& message) { return encodeAny(message); }
-std::vector<std::uint8_t> encode(const ServerMessage& message) { return encodeAny(message); }
+std::vector<std::uint8_t> encode(const ClientMessage& message) {
+    return encodeAny(message);
+}
+std::vector<std::uint8_t> encode(const ServerMessage& message) {
+    return encodeAny(message);
+}
 
 std::optional<ClientMessage> decodeClient(std::span<const std::uint8_t> packet) {
     const w::Message* m = verified(packet);

@@ -10,15 +10,16 @@ inline constexpr std::uint32_t kProtocolVersion = 1;
 inline constexpr char kApplicationId[] = "roadhaven";
 inline constexpr std::uint16_t kDefaultPort = 41750;
 
-inline constexpr std::size_t kMaxNameBytes = 32;          ///< nicknames and room names
+inline constexpr std::size_t kMaxNameBytes = 32;  ///< nicknames and room names
 inline constexpr std::size_t kMaxResourcePathBytes = 96;
 inline constexpr std::size_t kMaxApplicationIdBytes = 32;
 inline constexpr std::size_t kMaxReasonBytes = 160;
-inline constexpr int kMaxRoomPlayers = 16;                ///< no room is ever larger
-inline constexpr int kGameRoomPlayers = 4;                ///< the game's own rooms
+inline constexpr std::size_t kMaxChatBytes = 128;
+inline constexpr int kMaxRoomPlayers = 16;  ///< no room is ever larger
+inline constexpr int kGameRoomPlayers = 4;  ///< the game's own rooms
 inline constexpr int kMaxObjectsPerPlayer = 8;
-inline constexpr std::size_t kMaxListedRooms = 64;        ///< a lobby's room list shows at most this many
-inline constexpr float kMaxCoordinate = 100000.0f;        ///< metres from the origin a placement may lie
+inline constexpr std::size_t kMaxListedRooms = 64;  ///< a lobby's room list shows at most this many
+inline constexpr float kMaxCoordinate = 100000.0f;  ///< metres from the origin a placement may lie
 
 // ENet: channel 0 carries reliable operations and events, channel 1 the unreliable state stream.
 inline constexpr std::uint8_t kReliableChannel = 0;

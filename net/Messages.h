@@ -58,6 +58,10 @@ struct ObjectState {
     std::uint32_t flags = 0;  ///< the horn and other switches of the object's own
 };
 
+struct Chat {
+    std::string text;  ///< as sent; the server trims or refuses it like a name
+};
+
 // Server to client.
 struct Welcome {
     std::uint64_t sessionToken = 0;
@@ -137,11 +141,16 @@ struct OperationFailed {
     std::uint32_t request = 0;  ///< the refused CreateObject's request, else 0
 };
 
+struct ChatLine {
+    std::string nickname;
+    std::string text;
+};
+
 using ClientMessage = std::variant<Hello, SetNickname, JoinLobby, LeaveLobby, JoinRandom, JoinOrCreate, LeaveRoom,
-                                   CreateObject, DestroyObject, ObjectState>;
+                                   CreateObject, DestroyObject, ObjectState, Chat>;
 using ServerMessage = std::variant<Welcome, Refused, LobbyJoined, RoomList, JoinRandomFailed, RoomJoined, RoomLeft,
                                    PlayerEntered, PlayerLeft, PlayerInactive, PlayerActive, ObjectCreated,
-                                   ObjectDestroyed, ObjectStateRelay, OperationFailed>;
+                                   ObjectDestroyed, ObjectStateRelay, OperationFailed, ChatLine>;
 
 /// The code a random join answers with when no open room has a free seat.
 inline constexpr int kNoMatchFound = 32760;

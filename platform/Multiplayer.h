@@ -55,6 +55,8 @@ public:
     virtual void onPlayerEnteredRoom(const NetPlayer& /*player*/) {}
     virtual void onPlayerLeftRoom(const NetPlayer& /*player*/) {}
     virtual void onRoomListUpdate(const std::vector<NetRoomInfo>& /*rooms*/) {}
+    /// A chat line of the lobby or the room, the local player's own included.
+    virtual void onChatLine(const std::string& /*nickname*/, const std::string& /*text*/) {}
     virtual void onDisconnected() {}
 };
 
@@ -83,6 +85,8 @@ bool leaveLobby();
 [[nodiscard]] bool inLobby();
 /// The lobby's visible rooms, as last listed.
 [[nodiscard]] std::vector<NetRoomInfo> roomList();
+/// Says a line (at most 128 bytes of UTF-8) to everyone in the lobby, or in the room.
+bool sendChat(std::string_view text);
 
 bool joinRandomRoom();
 /// Joins the room of that name when it exists and can be entered, else creates it.

@@ -22,10 +22,18 @@ constexpr double kStateInterval = 1.0 / 20.0;
 constexpr double kDisconnectWait = 1.0;  // seconds a goodbye may take before the connection is cut
 constexpr double kReconnectRetry = 1.0;
 
-Vec3 toVec(net::Vec3 v) { return {v.x, v.y, v.z}; }
-Quat toQuat(net::Quat q) { return {q.x, q.y, q.z, q.w}; }
-net::Vec3 toNet(Vec3 v) { return {v.x, v.y, v.z}; }
-net::Quat toNet(Quat q) { return {q.x, q.y, q.z, q.w}; }
+Vec3 toVec(net::Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+Quat toQuat(net::Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+net::Vec3 toNet(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+net::Quat toNet(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
 
 struct NetObject {
     std::uint32_t id = 0;  // 0 until the server gave one
@@ -79,14 +87,14 @@ struct MultiplayerClient::Impl {
     explicit Impl(Engine& e) : engine(e) {}
     ~Impl() {
         // The game is closing: a goodbye right now, so the server frees the seat at once.
-        if (peer && linked) enet_peer_disconnect_now(peer, kGoodbye);
-        else if (peer) enet_peer_reset(peer);
+        if (peer && linked)
+            enet_peer_disconnect_now(peer, kGoodbye);
+        else if (peer)
+            enet_peer_reset(peer);
         if (host) enet_host_destroy(host);
     }
 
-    double now() const {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count();
-    }
+    double now() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count(); }
     void log(const std::string& line) const { engine.log().line("MULTIPLAYER: " + line); }
 
     template <class F>
@@ -332,8 +340,8 @@ struct MultiplayerClient::Impl {
         for (const auto& p : m.players) room->players.push_back(toPlayer(p));
         std::erase_if(objects, [&](NetObject& o) {
             if (o.id == 0) return false;
-            const bool kept = std::any_of(m.objects.begin(), m.objects.end(),
-                                          [&](const net::ObjectInfo& i) { return i.id == o.id; });
+            const bool kept =
+                std::any_of(m.objects.begin(), m.objects.end(), [&](const net::ObjectInfo& i) { return i.id == o.id; });
             if (!kept && o.object.alive()) o.object.destroy();
             return !kept;
         });
@@ -346,6 +354,10 @@ struct MultiplayerClient::Impl {
     }
 
     void handle(const net::RoomLeft&) {}
+
+    void handle(const net::ChatLine& m) {
+        dispatch([&](MultiplayerCallbacks& l) { l.onChatLine(m.nickname, m.text); });
+    }
 
     void handle(const net::PlayerEntered& m) {
         if (!room || player(m.player.actor)) return;
@@ -434,13 +446,18 @@ struct MultiplayerClient::Impl {
                 continue;
             }
             switch (event.type) {
-            case ENET_EVENT_TYPE_CONNECT: onLinked(); break;
-            case ENET_EVENT_TYPE_RECEIVE:
-                receive(*event.packet);
-                enet_packet_destroy(event.packet);
-                break;
-            case ENET_EVENT_TYPE_DISCONNECT: onUnlinked(); break;
-            case ENET_EVENT_TYPE_NONE: break;
+                case ENET_EVENT_TYPE_CONNECT:
+                    onLinked();
+                    break;
+                case ENET_EVENT_TYPE_RECEIVE:
+                    receive(*event.packet);
+                    enet_packet_destroy(event.packet);
+                    break;
+                case ENET_EVENT_TYPE_DISCONNECT:
+                    onUnlinked();
+                    break;
+                case ENET_EVENT_TYPE_NONE:
+                    break;
             }
         }
     }
@@ -457,8 +474,7 @@ struct MultiplayerClient::Impl {
             o.rotation = o.object.rotation();
             Vec3 velocity;
             if (auto* body = o.object.get<Rigidbody>()) velocity = body->velocity();
-            send(net::ObjectState{o.id, timeMs, toNet(o.position), toNet(o.rotation), toNet(velocity), o.flags},
-                 false);
+            send(net::ObjectState{o.id, timeMs, toNet(o.position), toNet(o.rotation), toNet(velocity), o.flags}, false);
         }
     }
 
@@ -483,15 +499,21 @@ MultiplayerClient::MultiplayerClient(Engine& engine) : impl_(std::make_unique<Im
     current_ = this;
 }
 
-MultiplayerClient::~MultiplayerClient() { current_ = nullptr; }
+MultiplayerClient::~MultiplayerClient() {
+    current_ = nullptr;
+}
 
 MultiplayerClient& MultiplayerClient::of(Engine& engine) {
     if (current_) return *current_;
     return static_cast<MultiplayerClient&>(engine.adoptModule(std::make_unique<MultiplayerClient>(engine)));
 }
 
-void MultiplayerClient::setSettings(MultiplayerSettings settings) { impl_->settings = std::move(settings); }
-const MultiplayerSettings& MultiplayerClient::settings() const { return impl_->settings; }
+void MultiplayerClient::setSettings(MultiplayerSettings settings) {
+    impl_->settings = std::move(settings);
+}
+const MultiplayerSettings& MultiplayerClient::settings() const {
+    return impl_->settings;
+}
 
 void MultiplayerClient::frame(float) {
     Impl& m = *impl_;
@@ -526,21 +548,27 @@ void MultiplayerClient::sceneLoaded(int) {
         if (o.owner != m.room->actor && !o.object.alive()) m.spawnRemote(o);
 }
 
-const std::string& MultiplayerClient::nickname() const { return impl_->nickname; }
+const std::string& MultiplayerClient::nickname() const {
+    return impl_->nickname;
+}
 
 void MultiplayerClient::setNickname(std::string_view nickname) {
     impl_->nickname = std::string(nickname);
     if (impl_->welcomed) impl_->send(net::SetNickname{impl_->nickname});
 }
 
-bool MultiplayerClient::isConnected() const { return impl_->peer && impl_->linked && impl_->welcomed; }
+bool MultiplayerClient::isConnected() const {
+    return impl_->peer && impl_->linked && impl_->welcomed;
+}
 
 bool MultiplayerClient::isConnectedAndReady() const {
     const Impl& m = *impl_;
     return isConnected() && !m.disconnecting && !m.reconnecting && m.pending == 0;
 }
 
-bool MultiplayerClient::connectUsingSettings() { return impl_->connect(); }
+bool MultiplayerClient::connectUsingSettings() {
+    return impl_->connect();
+}
 ObjectRef MultiplayerClient::serviceObject() const {
     return impl_->serviceObject.alive() ? impl_->serviceObject : ObjectRef();
 }
@@ -561,8 +589,19 @@ bool MultiplayerClient::leaveLobby() {
     return true;
 }
 
-bool MultiplayerClient::inLobby() const { return impl_->inLobby; }
-std::vector<NetRoomInfo> MultiplayerClient::roomList() const { return impl_->rooms; }
+bool MultiplayerClient::inLobby() const {
+    return impl_->inLobby;
+}
+std::vector<NetRoomInfo> MultiplayerClient::roomList() const {
+    return impl_->rooms;
+}
+
+bool MultiplayerClient::sendChat(std::string_view text) {
+    Impl& m = *impl_;
+    if (!isConnected() || (!m.inLobby && !m.room)) return false;
+    m.send(net::Chat{std::string(text)});
+    return true;
+}
 
 bool MultiplayerClient::joinRandomRoom() {
     Impl& m = *impl_;
@@ -576,8 +615,8 @@ bool MultiplayerClient::joinOrCreateRoom(std::string_view name, const RoomOption
     Impl& m = *impl_;
     if (!isConnected() || m.room || m.disconnecting) return false;
     ++m.pending;
-    m.send(net::JoinOrCreate{std::string(name), std::clamp(options.maxPlayers, 1, net::kMaxRoomPlayers),
-                             options.isOpen, options.isVisible});
+    m.send(net::JoinOrCreate{std::string(name), std::clamp(options.maxPlayers, 1, net::kMaxRoomPlayers), options.isOpen,
+                             options.isVisible});
     return true;
 }
 
@@ -589,14 +628,24 @@ bool MultiplayerClient::leaveRoom(bool becomeInactive) {
     return true;
 }
 
-void MultiplayerClient::disconnect() { impl_->disconnect(); }
-bool MultiplayerClient::inRoom() const { return impl_->room.has_value(); }
-std::string MultiplayerClient::roomName() const { return impl_->room ? impl_->room->name : std::string(); }
+void MultiplayerClient::disconnect() {
+    impl_->disconnect();
+}
+bool MultiplayerClient::inRoom() const {
+    return impl_->room.has_value();
+}
+std::string MultiplayerClient::roomName() const {
+    return impl_->room ? impl_->room->name : std::string();
+}
 int MultiplayerClient::playerCount() const {
     return impl_->room ? static_cast<int>(impl_->room->players.size()) : 0;
 }
-int MultiplayerClient::maxPlayers() const { return impl_->room ? impl_->room->maxPlayers : 0; }
-int MultiplayerClient::localActorNumber() const { return impl_->room ? impl_->room->actor : 0; }
+int MultiplayerClient::maxPlayers() const {
+    return impl_->room ? impl_->room->maxPlayers : 0;
+}
+int MultiplayerClient::localActorNumber() const {
+    return impl_->room ? impl_->room->actor : 0;
+}
 std::vector<NetPlayer> MultiplayerClient::players() const {
     return impl_->room ? impl_->room->players : std::vector<NetPlayer>();
 }
@@ -661,15 +710,21 @@ std::uint32_t MultiplayerClient::stateFlags(ObjectRef object) const {
     return o ? o->flags : 0;
 }
 
-void MultiplayerClient::addListener(MultiplayerCallbacks* listener) { impl_->listeners.push_back(listener); }
-void MultiplayerClient::removeListener(MultiplayerCallbacks* listener) { std::erase(impl_->listeners, listener); }
+void MultiplayerClient::addListener(MultiplayerCallbacks* listener) {
+    impl_->listeners.push_back(listener);
+}
+void MultiplayerClient::removeListener(MultiplayerCallbacks* listener) {
+    std::erase(impl_->listeners, listener);
+}
 
 std::uint32_t MultiplayerClient::networkId(ObjectRef object) const {
     const NetObject* o = impl_->byObject(object);
     return o ? o->id : 0;
 }
 
-std::uint64_t MultiplayerClient::malformedFromServer() const { return impl_->malformed; }
+std::uint64_t MultiplayerClient::malformedFromServer() const {
+    return impl_->malformed;
+}
 
 void MultiplayerClient::simulateConnectionLoss() {
     Impl& m = *impl_;

@@ -17,7 +17,7 @@ struct MultiplayerSettings {
     std::uint16_t port = net::kDefaultPort;
     std::string applicationId = net::kApplicationId;
     std::uint32_t protocolVersion = net::kProtocolVersion;
-    double reconnectSeconds = 30;  ///< how long a dropped connection tries to get back into its room
+    double reconnectSeconds = 30;       ///< how long a dropped connection tries to get back into its room
     std::uint32_t timeoutMinMs = 3000;  ///< ENet's silence before the connection counts as dropped
     std::uint32_t timeoutMaxMs = 8000;
 };
@@ -54,6 +54,7 @@ public:
     bool leaveLobby();
     [[nodiscard]] bool inLobby() const;
     [[nodiscard]] std::vector<NetRoomInfo> roomList() const;
+    bool sendChat(std::string_view text);
     bool joinRandomRoom();
     bool joinOrCreateRoom(std::string_view name, const RoomOptions& options);
     bool leaveRoom(bool becomeInactive);

@@ -34,6 +34,7 @@ bool joinLobby() { return client().joinLobby(); }
 bool leaveLobby() { return client().leaveLobby(); }
 bool inLobby() { return client().inLobby(); }
 std::vector<NetRoomInfo> roomList() { return client().roomList(); }
+bool sendChat(std::string_view text) { return client().sendChat(text); }
 bool joinRandomRoom() { return client().joinRandomRoom(); }
 bool joinOrCreateRoom(std::string_view name, const RoomOptions& options) {
     return client().joinOrCreateRoom(name, options);

@@ -21,7 +21,7 @@ struct StateSample {
 /// short while (a lost packet or two), then holds.
 class StateBuffer {
 public:
-    static constexpr double kDelay = 0.1;        ///< seconds behind the newest state
+    static constexpr double kDelay = 0.1;         ///< seconds behind the newest state
     static constexpr double kExtrapolate = 0.25;  ///< at most this far past the newest state
     static constexpr double kKeep = 1.0;
 

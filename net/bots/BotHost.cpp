@@ -103,22 +103,23 @@ void BotHost::service(int timeoutMs) {
         const int index = static_cast<int>(tag) - 1;
         const bool mine = tag != 0 && index < size() && bot(index).peer == event.peer;
         switch (event.type) {
-        case ENET_EVENT_TYPE_CONNECT:
-            if (mine) bot(index).linked = true;
-            break;
-        case ENET_EVENT_TYPE_RECEIVE:
-            if (mine) receive(index, std::span<const std::uint8_t>(event.packet->data, event.packet->dataLength));
-            enet_packet_destroy(event.packet);
-            break;
-        case ENET_EVENT_TYPE_DISCONNECT:
-            if (mine) {
-                Bot& b = bot(index);
-                b.peer = nullptr;
-                b.linked = b.welcomed = false;
-                b.gone = true;
-            }
-            break;
-        case ENET_EVENT_TYPE_NONE: break;
+            case ENET_EVENT_TYPE_CONNECT:
+                if (mine) bot(index).linked = true;
+                break;
+            case ENET_EVENT_TYPE_RECEIVE:
+                if (mine) receive(index, std::span<const std::uint8_t>(event.packet->data, event.packet->dataLength));
+                enet_packet_destroy(event.packet);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                if (mine) {
+                    Bot& b = bot(index);
+                    b.peer = nullptr;
+                    b.linked = b.welcomed = false;
+                    b.gone = true;
+                }
+                break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
         }
         got = enet_host_check_events(host_, &event);
     }

@@ -188,8 +188,8 @@ struct BotThread {
                 g = 1;
                 const int global = first + i;
                 bots.send(i, Hello{kProtocolVersion, kApplicationId, "Bot " + std::to_string(global), 0});
-                bots.send(i, JoinOrCreate{"Load " + std::to_string(global / kGameRoomPlayers), kGameRoomPlayers,
-                                          true, true});
+                bots.send(
+                    i, JoinOrCreate{"Load " + std::to_string(global / kGameRoomPlayers), kGameRoomPlayers, true, true});
                 bots.send(i, CreateObject{"Quanta Vehicles/Bot", {}, {}, 0, 1});
             }
             // Each bot sends at its own moment of the interval, as real players do.
@@ -295,8 +295,7 @@ int main(int argc, char** argv) {
     std::printf("players %d seated %d servers %zu hz %.0f seconds %.1f\n", o.players, seated, servers.size(), o.hz,
                 elapsed);
     std::printf("sent %.0f msg/s, relayed %.0f msg/s\n", double(sent) / elapsed, double(relays) / elapsed);
-    std::printf("relay latency p50 %.2f ms p99 %.2f ms\n", percentile(latencies, 0.50),
-                percentile(latencies, 0.99));
+    std::printf("relay latency p50 %.2f ms p99 %.2f ms\n", percentile(latencies, 0.50), percentile(latencies, 0.99));
     if (processes.empty()) {
         std::printf("server cpu and memory: not measured (a server of another process)\n");
     } else {

@@ -55,9 +55,7 @@ struct Room {
         }
         return ids;
     }
-    [[nodiscard]] RoomInfo info() const {
-        return {name, static_cast<int>(seats.size()), maxPlayers, open, visible};
-    }
+    [[nodiscard]] RoomInfo info() const { return {name, static_cast<int>(seats.size()), maxPlayers, open, visible}; }
     [[nodiscard]] std::vector<PlayerInfo> players() const {
         std::vector<PlayerInfo> out;
         for (const Seat& s : seats) out.push_back({s.actor, s.nickname, !s.active()});

@@ -41,7 +41,9 @@ struct Connection {
     std::uint64_t malformed = 0;
 };
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string quoted(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 
 }  // namespace
 
@@ -65,9 +67,7 @@ struct RoomServer::Impl {
         if (host) enet_host_destroy(host);
     }
 
-    double now() const {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count();
-    }
+    double now() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count(); }
     void log(const std::string& line) const {
         if (config.log) config.log("SERVER: " + line);
     }
@@ -167,7 +167,8 @@ struct RoomServer::Impl {
     }
 
     void sendJoined(const Connection& c, const Room& room, bool created, bool resumed) {
-        RoomJoined j{room.name, c.actor, room.maxPlayers, room.open, room.visible, created, resumed, room.players(), {}};
+        RoomJoined j{room.name, c.actor, room.maxPlayers, room.open, room.visible,
+                     created,   resumed, room.players(),  {}};
         for (const auto& [id, o] : room.objects) j.objects.push_back(o);
         send(c, j);
     }
@@ -201,8 +202,8 @@ struct RoomServer::Impl {
             return refuse(c, "protocol version " + std::to_string(m.protocol) + ", this server speaks " +
                                  std::to_string(config.protocolVersion));
         if (m.applicationId != config.applicationId)
-            return refuse(c, "application " + quoted(m.applicationId) + ", this server serves " +
-                                 quoted(config.applicationId));
+            return refuse(
+                c, "application " + quoted(m.applicationId) + ", this server serves " + quoted(config.applicationId));
         auto nickname = cleanName(m.nickname, kMaxNameBytes);
         if (!nickname) return refuse(c, "the nickname is not valid text");
         c.nickname = std::move(*nickname);
@@ -254,6 +255,19 @@ struct RoomServer::Impl {
         lobby.insert(c.id);
         send(c, LobbyJoined{});
         sendRoomList(c);
+    }
+
+    void handle(Connection& c, const Chat& m) {
+        auto text = cleanName(m.text, kMaxChatBytes);
+        if (!text || text->empty()) return fail(c, "chat", "the line is not valid text");
+        const ChatLine line{c.nickname, std::move(*text)};
+        if (c.room) return broadcast(*c.room, line);
+        if (!c.inLobby) return fail(c, "chat", "neither in the lobby nor in a room");
+        ENetPacket* packet = packetOf(line, true);
+        for (std::uint32_t id : lobby)
+            if (auto it = connections.find(id); it != connections.end() && !it->second.closing)
+                enet_peer_send(it->second.peer, kReliableChannel, packet);
+        if (packet->referenceCount == 0) enet_packet_destroy(packet);
     }
 
     void handle(Connection& c, const LeaveLobby&) {
@@ -308,9 +322,9 @@ struct RoomServer::Impl {
         auto it = room.objects.find(m.id);
         if (it == room.objects.end()) return;  // already gone: both sides agree
         if (it->second.owner != c.actor)
-            return fail(c, "destroy object", "object " + std::to_string(m.id) + " belongs to actor " +
-                                                 std::to_string(it->second.owner) + ", not to actor " +
-                                                 std::to_string(c.actor));
+            return fail(c, "destroy object",
+                        "object " + std::to_string(m.id) + " belongs to actor " + std::to_string(it->second.owner) +
+                            ", not to actor " + std::to_string(c.actor));
         room.objects.erase(it);
         broadcast(room, ObjectDestroyed{m.id});
     }
@@ -344,7 +358,8 @@ struct RoomServer::Impl {
         enet_peer_timeout(peer, 0, config.peerTimeoutMinMs, config.peerTimeoutMaxMs);
         // Car states are a few kilobytes a second: ENet's throttle would drop them whenever the
         // round trip wobbles, so it never slows down (both ends take this setting).
-        enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+        enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION,
+                                     0);
         log("connect #" + std::to_string(id) + " from " + c.address);
         connections.emplace(id, std::move(c));
     }
@@ -358,12 +373,15 @@ struct RoomServer::Impl {
         Connection* c = connectionOf(peer);
         if (!c || c->closing) return;
         switch (c->bucket.take(now())) {
-        case TokenBucket::Verdict::Take: break;
-        case TokenBucket::Verdict::Drop: ++stats.flooded; return;
-        case TokenBucket::Verdict::Abuse:
-            ++stats.floodDisconnects;
-            refuse(*c, "too many messages");
-            return;
+            case TokenBucket::Verdict::Take:
+                break;
+            case TokenBucket::Verdict::Drop:
+                ++stats.flooded;
+                return;
+            case TokenBucket::Verdict::Abuse:
+                ++stats.floodDisconnects;
+                refuse(*c, "too many messages");
+                return;
         }
         auto message = decodeClient(std::span<const std::uint8_t>(packet.data, packet.dataLength));
         if (!message) {
@@ -452,25 +470,32 @@ std::unique_ptr<RoomServer> RoomServer::start(ServerConfig config, std::string& 
     enet_socket_set_option(impl->host->socket, ENET_SOCKOPT_RCVBUF, 8 * 1024 * 1024);
     enet_socket_set_option(impl->host->socket, ENET_SOCKOPT_SNDBUF, 8 * 1024 * 1024);
     impl->config = std::move(config);
-    impl->log("listening on " + impl->config.bindAddress + ":" + std::to_string(impl->host->address.port) +
-              " for " + std::to_string(impl->config.maxPlayers) + " players");
+    impl->log("listening on " + impl->config.bindAddress + ":" + std::to_string(impl->host->address.port) + " for " +
+              std::to_string(impl->config.maxPlayers) + " players");
     return std::unique_ptr<RoomServer>(new RoomServer(std::move(impl)));
 }
 
-std::uint16_t RoomServer::port() const { return impl_->host->address.port; }
+std::uint16_t RoomServer::port() const {
+    return impl_->host->address.port;
+}
 
 void RoomServer::service(int timeoutMs) {
     ENetEvent event;
     int got = enet_host_service(impl_->host, &event, static_cast<enet_uint32>(std::max(0, timeoutMs)));
     while (got > 0) {
         switch (event.type) {
-        case ENET_EVENT_TYPE_CONNECT: impl_->onConnect(event.peer); break;
-        case ENET_EVENT_TYPE_RECEIVE:
-            impl_->onReceive(event.peer, *event.packet);
-            enet_packet_destroy(event.packet);
-            break;
-        case ENET_EVENT_TYPE_DISCONNECT: impl_->onDisconnect(event.peer, event.data); break;
-        case ENET_EVENT_TYPE_NONE: break;
+            case ENET_EVENT_TYPE_CONNECT:
+                impl_->onConnect(event.peer);
+                break;
+            case ENET_EVENT_TYPE_RECEIVE:
+                impl_->onReceive(event.peer, *event.packet);
+                enet_packet_destroy(event.packet);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                impl_->onDisconnect(event.peer, event.data);
+                break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
         }
         got = enet_host_check_events(impl_->host, &event);
     }

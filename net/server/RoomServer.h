@@ -19,10 +19,10 @@ struct ServerConfig {
     std::uint16_t port = kDefaultPort;  ///< 0: any free port (see RoomServer::port)
     int maxPlayers = 4000;              ///< connections at once; one ENet host holds at most 4,095
     int connectionsPerAddress = 8;
-    double messagesPerSecond = 60;      ///< a client's steady rate: its car state at 20 Hz and more
+    double messagesPerSecond = 60;  ///< a client's steady rate: its car state at 20 Hz and more
     double messageBurst = 120;
-    double reconnectSeconds = 30;       ///< how long a dropped player's seat and objects wait
-    double handshakeSeconds = 5;        ///< a connection that has not said hello by then is closed
+    double reconnectSeconds = 30;           ///< how long a dropped player's seat and objects wait
+    double handshakeSeconds = 5;            ///< a connection that has not said hello by then is closed
     std::uint32_t peerTimeoutMinMs = 3000;  ///< ENet's silence before it gives a peer up
     std::uint32_t peerTimeoutMaxMs = 8000;
     std::string applicationId = kApplicationId;
@@ -33,14 +33,14 @@ struct ServerConfig {
 
 /// Figures of a running server.
 struct ServerStats {
-    std::size_t connections = 0;       ///< ENet connections that said hello
-    std::size_t seats = 0;             ///< players in rooms, away ones included
+    std::size_t connections = 0;  ///< ENet connections that said hello
+    std::size_t seats = 0;        ///< players in rooms, away ones included
     std::size_t rooms = 0;
-    std::uint64_t received = 0;        ///< messages taken
-    std::uint64_t relayed = 0;         ///< state messages passed on
-    std::uint64_t malformed = 0;       ///< packets dropped as malformed, truncated or of the wrong side
-    std::uint64_t refused = 0;         ///< operations and connections refused
-    std::uint64_t flooded = 0;         ///< messages dropped by the token bucket
+    std::uint64_t received = 0;   ///< messages taken
+    std::uint64_t relayed = 0;    ///< state messages passed on
+    std::uint64_t malformed = 0;  ///< packets dropped as malformed, truncated or of the wrong side
+    std::uint64_t refused = 0;    ///< operations and connections refused
+    std::uint64_t flooded = 0;    ///< messages dropped by the token bucket
     std::uint64_t floodDisconnects = 0;
 };
 

@@ -10,7 +10,9 @@
 namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
-void requestStop(int) { stopRequested = 1; }
+void requestStop(int) {
+    stopRequested = 1;
+}
 
 constexpr std::string_view kUsage =
     "usage: roadhaven-server [--port N] [--max-players N] [--bind ADDRESS] [--per-address N]\n";

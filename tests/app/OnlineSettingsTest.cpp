@@ -10,8 +10,8 @@ namespace {
 class OnlineSettingsTest : public ::testing::Test {
 protected:
     std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                 ("online-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".cfg");
+                                 ("online-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".cfg");
     std::vector<std::string> logged;
     ~OnlineSettingsTest() override { std::filesystem::remove(file); }
 
@@ -51,9 +51,8 @@ TEST_F(OnlineSettingsTest, SettingsAreReadAndBadLinesSkippedWithALogLine) {
 
 TEST(OnlineServerAddress, HostAndPortOrNothing) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"127.0.0.1:41750", true}, {"host:1", true},  {"host:65535", true}, {"host:0", false},
-        {"host:65536", false},     {"host", false},   {":41750", false},    {"host:", false},
-        {"host:12ab", false},
+        {"127.0.0.1:41750", true}, {"host:1", true},  {"host:65535", true}, {"host:0", false},    {"host:65536", false},
+        {"host", false},           {":41750", false}, {"host:", false},     {"host:12ab", false},
     };
     for (const auto& [text, ok] : cases) {
         MultiplayerSettings s;

@@ -23,6 +23,7 @@ TEST(NetCodec, EveryClientMessageComesBackAsSent) {
         CreateObject{"Quanta Vehicles/Coupe", {1, 2, 3}, {0, 0.6f, 0, 0.8f}, 0, 12},
         DestroyObject{7},
         ObjectState{7, 1234, {1, 2, 3}, {0, 0, 0, 1}, {4, 5, 6}, 1},
+        Chat{"anyone up for a race?"},
     };
     for (const ClientMessage& m : messages) {
         const auto bytes = encode(m);
@@ -53,6 +54,7 @@ TEST(NetCodec, EveryServerMessageComesBackAsSent) {
         ObjectDestroyed{3},
         ObjectStateRelay{2, {3, 99, {1, 2, 3}, {0, 0, 0, 1}, {0, 0, 9}, 0}},
         OperationFailed{"destroy object", "object 3 belongs to actor 2, not to actor 1", 0},
+        ChatLine{"New Player 3", "anyone up for a race?"},
     };
     for (const ServerMessage& m : messages) {
         const auto bytes = encode(m);

@@ -118,8 +118,8 @@ TEST_F(HostileClientTest, AFloodIsCutOffAndTheFlooderDisconnected) {
 TEST_F(HostileClientTest, ObjectsPerPlayerAreBounded) {
     for (int i = 0; i < kMaxObjectsPerPlayer + 3; ++i)
         bots->send(hostile, CreateObject{"Car", {}, {}, 0, static_cast<std::uint32_t>(i + 1)});
-    ASSERT_TRUE(pump([&] { return count<ObjectCreated>(hostile) + count<OperationFailed>(hostile) ==
-                                  kMaxObjectsPerPlayer + 3; }));
+    ASSERT_TRUE(pump(
+        [&] { return count<ObjectCreated>(hostile) + count<OperationFailed>(hostile) == kMaxObjectsPerPlayer + 3; }));
     EXPECT_EQ(count<ObjectCreated>(hostile), kMaxObjectsPerPlayer);
     expectRoomStillServed();
 }

@@ -11,15 +11,15 @@ std::vector<std::vector<std::uint8_t>> seeds() {
     const ObjectInfo car{3, 2, "Quanta Vehicles/Coupe", {1, 0, 1}, {0, 0, 0, 1}};
     std::vector<std::vector<std::uint8_t>> out;
     for (const ClientMessage& m : std::vector<ClientMessage>{
-             Hello{kProtocolVersion, kApplicationId, "New Player 1", 5}, SetNickname{"Kiwi"}, JoinLobby{},
-             JoinRandom{}, JoinOrCreate{"New Room 1", 4, true, true}, LeaveRoom{true},
+             Hello{kProtocolVersion, kApplicationId, "New Player 1", 5}, SetNickname{"Kiwi"}, JoinLobby{}, JoinRandom{},
+             JoinOrCreate{"New Room 1", 4, true, true}, LeaveRoom{true},
              CreateObject{"Car", {1, 2, 3}, {0, 0, 0, 1}, 0, 1}, DestroyObject{1},
-             ObjectState{1, 5, {1, 2, 3}, {0, 0, 0, 1}, {1, 0, 0}, 1}})
+             ObjectState{1, 5, {1, 2, 3}, {0, 0, 0, 1}, {1, 0, 0}, 1}, Chat{"hi"}})
         out.push_back(encode(m));
     for (const ServerMessage& m : std::vector<ServerMessage>{
              RoomList{{{"A", 1, 4, true, true}}},
              RoomJoined{"A", 1, 4, true, true, true, false, {{1, "P", false}}, {car}}, ObjectCreated{car, 1},
-             ObjectStateRelay{1, {3, 1, {}, {}, {}, 0}}, OperationFailed{"x", "y", 0}})
+             ObjectStateRelay{1, {3, 1, {}, {}, {}, 0}}, OperationFailed{"x", "y", 0}, ChatLine{"P", "hi"}})
         out.push_back(encode(m));
     return out;
 }
@@ -31,18 +31,27 @@ std::vector<std::uint8_t> mutate(std::vector<std::uint8_t> p, std::mt19937& rng)
     for (int e = 0; e < edits && !p.empty(); ++e) {
         const std::size_t at = rng() % p.size();
         switch (kind(rng)) {
-        case 0: p[at] = static_cast<std::uint8_t>(byte(rng)); break;
-        case 1: p[at] ^= static_cast<std::uint8_t>(1u << (rng() % 8)); break;
-        case 2: p.insert(p.begin() + static_cast<std::ptrdiff_t>(at), static_cast<std::uint8_t>(byte(rng))); break;
-        case 3: p.resize(at); break;
-        case 4: {
-            // Little-endian offsets are what the verifier has to distrust most.
-            if (at + 4 <= p.size()) {
-                const std::uint32_t v = rng() % 2 ? 0xffffffffu : static_cast<std::uint32_t>(rng() % 4096);
-                for (int k = 0; k < 4; ++k) p[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (8 * k));
+            case 0:
+                p[at] = static_cast<std::uint8_t>(byte(rng));
+                break;
+            case 1:
+                p[at] ^= static_cast<std::uint8_t>(1u << (rng() % 8));
+                break;
+            case 2:
+                p.insert(p.begin() + static_cast<std::ptrdiff_t>(at), static_cast<std::uint8_t>(byte(rng)));
+                break;
+            case 3:
+                p.resize(at);
+                break;
+            case 4: {
+                // Little-endian offsets are what the verifier has to distrust most.
+                if (at + 4 <= p.size()) {
+                    const std::uint32_t v = rng() % 2 ? 0xffffffffu : static_cast<std::uint32_t>(rng() % 4096);
+                    for (int k = 0; k < 4; ++k)
+                        p[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (8 * k));
+                }
+                break;
             }
-            break;
-        }
         }
     }
     return p;

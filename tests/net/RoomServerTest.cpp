@@ -81,6 +81,25 @@ TEST_F(RoomServerTest, RoomsAreCappedAtSixteenAndListedInTheLobby) {
     EXPECT_EQ(last<RoomList>(watcher).rooms[0], (RoomInfo{"Big", 2, 16, true, true}));
 }
 
+TEST_F(RoomServerTest, ChatLinesReachTheLobbyOrTheRoomTrimmedOrRefused) {
+    const int a = greetedBot("A");
+    const int b = greetedBot("B");
+    const int inRoom = greetedBot("C");
+    bots->send(a, JoinLobby{});
+    bots->send(b, JoinLobby{});
+    joinAsTheGameDoes(inRoom, "R");
+    ASSERT_TRUE(pump([&] { return has<LobbyJoined>(a) && has<LobbyJoined>(b); }));
+    bots->send(a, Chat{"hello " + std::string(200, 'x')});
+    ASSERT_TRUE(pump([&] { return has<ChatLine>(a) && has<ChatLine>(b); }));
+    EXPECT_EQ(last<ChatLine>(b).nickname, "A");
+    EXPECT_EQ(last<ChatLine>(b).text.size(), kMaxChatBytes);
+    bots->send(b, Chat{"bad\x1b[2J"});
+    ASSERT_TRUE(pump([&] { return has<OperationFailed>(b); }));
+    settle(0.1);
+    EXPECT_EQ(count<ChatLine>(a), 1);
+    EXPECT_FALSE(has<ChatLine>(inRoom));  // the room does not hear the lobby
+}
+
 TEST_F(RoomServerTest, ObjectsBelongToTheirCreatorAndReachLateJoiners) {
     const int a = greetedBot("A");
     joinAsTheGameDoes(a, "R");

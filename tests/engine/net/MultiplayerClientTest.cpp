@@ -36,6 +36,9 @@ struct Journal final : MultiplayerCallbacks {
     void onPlayerEnteredRoom(const NetPlayer& p) override { lines.push_back(p.nickname + " entered"); }
     void onPlayerLeftRoom(const NetPlayer& p) override { lines.push_back(p.nickname + " left"); }
     void onDisconnected() override { lines.push_back("disconnected"); }
+    void onChatLine(const std::string& nickname, const std::string& text) override {
+        lines.push_back(nickname + ": " + text);
+    }
 };
 
 class MultiplayerClientTest : public EngineFixture {
@@ -53,10 +56,10 @@ protected:
         settings.serverHost = "127.0.0.1";
         settings.port = server->port();
         MultiplayerClient::of(*engine).setSettings(settings);
-        registerResource("Quanta Vehicles/Test Car", makeTemplate("Test Car", [](ObjectRef root) {
-                             root.add<Rigidbody>();
-                         }));
-        loadScene(14, [] {}, "online");
+        registerResource("Quanta Vehicles/Test Car",
+                         makeTemplate("Test Car", [](ObjectRef root) { root.add<Rigidbody>(); }));
+        loadScene(
+            14, [] {}, "online");
     }
 
     template <class Done>
@@ -132,6 +135,11 @@ TEST_F(MultiplayerClientTest, TheGameGoesThroughTheLobbyIntoANewRoomAndHearsOthe
     ASSERT_EQ(players.size(), 2u);
     EXPECT_TRUE(players[0].isLocal);
     EXPECT_EQ(players[0].nickname, "New Player 7");
+    // A chat line reaches the room, the sayer included.
+    ASSERT_TRUE(Multiplayer::sendChat("race to the bridge?"));
+    ASSERT_TRUE(
+        pump([&] { return last<net::ChatLine>(bot) && journal.lines.back() == "New Player 7: race to the bridge?"; }));
+    EXPECT_EQ(last<net::ChatLine>(bot)->text, "race to the bridge?");
     bots.disconnect(bot);
     ASSERT_TRUE(pump([] { return Multiplayer::playerCount() == 1; }));
     EXPECT_EQ(journal.lines.back(), "Bot 1 left");
@@ -242,7 +250,8 @@ TEST_F(MultiplayerClientTest, TheServiceObjectOutlivesSceneLoadsAndTakesTheConne
     ASSERT_TRUE(pump([&] { return findObject("Test Car") && count<net::ObjectCreated>(bot) == 2; }));
 
     // A restart keeps the connection: the others' cars come back, the player's own is gone.
-    loadScene(14, [] {}, "online");
+    loadScene(
+        14, [] {}, "online");
     EXPECT_FALSE(mine);
     EXPECT_TRUE(Multiplayer::serviceObject());
     EXPECT_TRUE(Multiplayer::isConnectedAndReady());

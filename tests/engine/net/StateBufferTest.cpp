@@ -5,7 +5,9 @@
 namespace rh {
 namespace {
 
-StateSample at(double time, float x, float vx = 0) { return {time, {x, 0, 0}, Quat::identity(), {vx, 0, 0}}; }
+StateSample at(double time, float x, float vx = 0) {
+    return {time, {x, 0, 0}, Quat::identity(), {vx, 0, 0}};
+}
 
 TEST(StateBuffer, ARemoteObjectIsDrawnAHundredMillisecondsBehindItsOwner) {
     StateBuffer b;
@@ -29,8 +31,8 @@ TEST(StateBuffer, PastTheNewestStateItCarriesOnBrieflyThenHolds) {
     StateBuffer b;
     b.push(at(0.0, 0, 10), 0.0);
     b.push(at(0.1, 1, 10), 0.1);
-    EXPECT_NEAR(b.at(0.3)->position.x, 2.0f, 0.05f);   // 0.1 s past the newest, at 10 m/s
-    EXPECT_NEAR(b.at(5.0)->position.x, 3.5f, 0.05f);   // never more than 0.25 s ahead
+    EXPECT_NEAR(b.at(0.3)->position.x, 2.0f, 0.05f);     // 0.1 s past the newest, at 10 m/s
+    EXPECT_NEAR(b.at(5.0)->position.x, 3.5f, 0.05f);     // never more than 0.25 s ahead
     EXPECT_FLOAT_EQ(b.at(5.0, true)->position.x, 1.0f);  // frozen: the newest state as it is
 }
 
