@@ -83,7 +83,7 @@ TEST(NetMutatedPackets, AHundredThousandMutationsNeverGetPastTheChecksUnsound) {
 
 class NetMutatedPacketsServer : public ServerFixture {};
 
-TEST_F(NetMutatedPacketsServer, TheServerTakesTwentyThousandMutatedPacketsAndServesOn) {
+TEST_F(NetMutatedPacketsServer, TheServerTakesAHundredThousandMutatedPacketsAndServesOn) {
     ServerConfig config = testConfig();
     config.messagesPerSecond = 1e6;  // this is not a flood test
     config.messageBurst = 1e6;
@@ -94,12 +94,17 @@ TEST_F(NetMutatedPacketsServer, TheServerTakesTwentyThousandMutatedPacketsAndSer
     joinAsTheGameDoes(fuzzer, "R");
     std::mt19937 rng(99);
     const auto base = seeds();
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         bots->sendRaw(fuzzer, mutate(base[rng() % base.size()], rng), i % 2 == 0);
-        if (i % 200 == 0) settle(0.002);
+        if (i % 500 == 0) settle(0.002);
     }
-    settle(0.3);
-    EXPECT_GT(server->stats().malformed, 1000u);
+    // Nearly all of them arrive (unreliable ones may be lost on the way like any datagram).
+    const auto arrived = [&] {
+        const ServerStats st = server->stats();
+        return st.received + st.malformed + st.flooded;
+    };
+    EXPECT_TRUE(pump([&] { return arrived() >= 95000u; }, 20)) << arrived() << " arrived";
+    EXPECT_GT(server->stats().malformed, 10000u);
     // The honest player is still served.
     const int late = greetedBot("Late");
     joinAsTheGameDoes(late, "Somewhere");
