@@ -21,14 +21,6 @@ Registry& registry() {
 
 float headingDeg(Vec3 forward) { return std::atan2(forward.x, forward.z) * kRadToDeg; }
 
-/// Angle from a to b the short way round, degrees.
-float deltaAngle(float a, float b) {
-    float d = std::fmod(b - a, 360.0f);
-    if (d > 180.0f) d -= 360.0f;
-    if (d < -180.0f) d += 360.0f;
-    return d;
-}
-
 }  // namespace
 
 namespace PlayerVehicle {

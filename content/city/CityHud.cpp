@@ -5,10 +5,10 @@
 #include "city/DriftControl.h"
 #include "city/DriftPointScriptNormal.h"
 #include "content/SceneGlue.h"
-#include "content/UiBuild.h"
 #include "platform/InfoLabel.h"
 #include "platform/InputControls.h"
 #include "platform/SoundBank.h"
+#include "platform/UiBuild.h"
 
 namespace rh::CityHud {
 namespace {
@@ -35,10 +35,13 @@ ObjectRef loopingSound(ObjectRef parent, std::string_view name, std::string_view
 
 /// Drift score and total at the top, the speed panel at the bottom: one of the two scorings.
 void buildScoring(ObjectRef hud, Scoring scoring) {
-    ObjectRef driftText = text(hud, "Drift Text", "DRIFT!", {kTop, {0, -70}, {500, 80}}, 64, kAccent, true);
-    ObjectRef driftPoints = text(hud, "Drift Points", "", {kTop, {0, -140}, {500, 60}}, 48, kWhite, true);
-    ObjectRef totalPanel = panel(hud, "Total Panel", {kTopRight, {-200, -60}, {320, 80}}, kPanel, 18);
-    ObjectRef total = text(totalPanel, "Total Points", "0", {fill()}, 40, kAccent, true);
+    ObjectRef driftText = text(hud, "Drift Text", "DRIFT!",
+                               {.anchor = Anchor::kTop, .offset = {0, -70}, .size = {500, 80}}, boldText(64, kAccent));
+    ObjectRef driftPoints =
+        text(hud, "Drift Points", "", {.anchor = Anchor::kTop, .offset = {0, -140}, .size = {500, 60}}, boldText(48));
+    ObjectRef totalPanel =
+        panel(hud, "Total Panel", {.anchor = Anchor::kTopRight, .offset = {-200, -60}, .size = {320, 80}}, kHudPanel);
+    ObjectRef total = text(totalPanel, "Total Points", "0", fill(), boldText(40, kAccent));
     ObjectRef squeal = loopingSound(hud, "Drift Sound", SoundBank::kTyreSqueal);
     driftText.hide();
     squeal.hide();
@@ -49,9 +52,11 @@ void buildScoring(ObjectRef hud, Scoring scoring) {
         drift.DriftText = driftText;
         drift.TotalPointsText = TextRef(total.get<UiText>());
         drift.DriftPointSound = squeal;
-        ObjectRef speedPanel = panel(hud, "Speed Panel", {kBottom, {0, 90}, {420, 150}}, kPanel, 18);
-        ObjectRef speed = text(speedPanel, "Speed", "", {{0.5f, 0.65f}, {}, {400, 80}}, 64, kWhite, true);
-        ObjectRef highest = text(speedPanel, "Highest Speed", "", {{0.5f, 0.2f}, {}, {400, 40}}, 30, kMuted);
+        ObjectRef speedPanel =
+            panel(hud, "Speed Panel", {.anchor = Anchor::kBottom, .offset = {0, 90}, .size = {420, 150}}, kHudPanel);
+        ObjectRef speed = text(speedPanel, "Speed", "", {.anchor = {0.5f, 0.65f}, .size = {400, 80}}, boldText(64));
+        ObjectRef highest =
+            text(speedPanel, "Highest Speed", "", {.anchor = {0.5f, 0.2f}, .size = {400, 40}}, bodyText(30, kMuted));
         drift.SpeedTrigger = speedPanel;
         drift.SpeedDisplay = TextRef(speed.get<UiText>());
         drift.HighestSpeedText = TextRef(highest.get<UiText>());
@@ -69,15 +74,19 @@ void buildScoring(ObjectRef hud, Scoring scoring) {
 
 /// Pause and slow motion at the top left; the pause panel resumes, restarts or quits.
 void buildTimeControls(ObjectRef hud, CityManager& manager) {
-    ObjectRef pausePanel = panel(hud, "Pause Panel", fill(), kPanel);
-    text(pausePanel, "Paused Title", "PAUSED", {{0.5f, 0.72f}, {}, {800, 120}}, 96, kWhite, true);
-    UiButton& resume = button(pausePanel, "Resume", "RESUME", {{0.5f, 0.52f}, {}, {520, 120}}, 48, kSuccess);
-    UiButton& restart = button(pausePanel, "Restart", "RESTART", {{0.5f, 0.38f}, {}, {520, 120}}, 48);
-    UiButton& quit = button(pausePanel, "Quit", "QUIT", {{0.5f, 0.24f}, {}, {520, 120}}, 48, kDanger);
+    ObjectRef pausePanel = panel(hud, "Pause Panel", fill(), kScrim);
+    text(pausePanel, "Paused Title", "PAUSED", {.anchor = {0.5f, 0.72f}, .size = {800, 120}}, boldText(96));
+    UiButton& resume =
+        button(pausePanel, "Resume", "RESUME", {.anchor = {0.5f, 0.52f}, .size = {520, 120}}, buttonLook(48, kSuccess));
+    UiButton& restart =
+        button(pausePanel, "Restart", "RESTART", {.anchor = {0.5f, 0.38f}, .size = {520, 120}}, buttonLook(48));
+    UiButton& quit =
+        button(pausePanel, "Quit", "QUIT", {.anchor = {0.5f, 0.24f}, .size = {520, 120}}, buttonLook(48, kDanger));
     PanelSwitch& pauseSwitch = switchFor(pausePanel, {pausePanel});
     pausePanel.hide();
 
-    UiButton& pause = button(hud, "Pause Button", "II", {kTopLeft, {100, -100}, {120, 120}}, 48);
+    UiButton& pause = button(hud, "Pause Button", "II",
+                             {.anchor = Anchor::kTopLeft, .offset = {100, -100}, .size = {120, 120}}, buttonLook(48));
     pause.bind(manager, "StopTime");
     pause.bind(pauseSwitch, "Show");
     resume.bind(manager, "ResumeTime");
@@ -85,34 +94,38 @@ void buildTimeControls(ObjectRef hud, CityManager& manager) {
     restart.bind(manager, "RestartScene");
     quit.bind(manager, "Quit");
 
-    UiButton& slow = button(hud, "Slow Motion Button", "SLOW", {kTopLeft, {250, -100}, {150, 120}}, 36);
+    UiButton& slow = button(hud, "Slow Motion Button", "SLOW",
+                            {.anchor = Anchor::kTopLeft, .offset = {250, -100}, .size = {150, 120}}, buttonLook(36));
     slow.bind(manager, "SlowDownTime");
-    UiButton& normal = button(hud, "Normal Speed Button", "1x", {kTopLeft, {420, -100}, {150, 120}}, 36);
+    UiButton& normal = button(hud, "Normal Speed Button", "1x",
+                              {.anchor = Anchor::kTopLeft, .offset = {420, -100}, .size = {150, 120}}, buttonLook(36));
     normal.bind(manager, "ResumeTime");
 }
 
 /// The customise panel: control type and drive style; the get-out button hides while it is open.
 ObjectRef buildCustomise(ObjectRef hud, CityManager& manager) {
-    ObjectRef customise = panel(hud, "Customise Panel", {{0.5f, 0.5f}, {}, {1100, 700}}, kPanelSolid, 28);
-    text(customise, "Customise Title", "CUSTOMISE", {{0.5f, 0.9f}, {}, {800, 90}}, 64, kWhite, true);
-    text(customise, "Controls Label", "STEERING", {{0.5f, 0.74f}, {}, {800, 60}}, 36, kMuted);
+    ObjectRef customise = panel(hud, "Customise Panel", centred({1100, 700}), kDialog);
+    text(customise, "Customise Title", "CUSTOMISE", {.anchor = {0.5f, 0.9f}, .size = {800, 90}}, boldText(64));
+    text(customise, "Controls Label", "STEERING", {.anchor = {0.5f, 0.74f}, .size = {800, 60}}, bodyText(36, kMuted));
     const char* controls[] = {"BUTTONS", "WHEEL"};
     for (int c = 0; c < 2; ++c)
         button(customise, std::string("Control ") + controls[c], controls[c],
-               {{0.32f + 0.36f * static_cast<float>(c), 0.62f}, {}, {340, 100}}, 36)
+               {.anchor = {0.32f + 0.36f * static_cast<float>(c), 0.62f}, .size = {340, 100}}, buttonLook(36))
             .bind(manager, "ControlSelect", c);
-    text(customise, "Style Label", "DRIVE STYLE", {{0.5f, 0.46f}, {}, {800, 60}}, 36, kMuted);
+    text(customise, "Style Label", "DRIVE STYLE", {.anchor = {0.5f, 0.46f}, .size = {800, 60}}, bodyText(36, kMuted));
     const char* styles[] = {"STANDARD", "SPORT", "DRIFT", "ARCADE"};
     for (int s = 0; s < 4; ++s)
         button(customise, std::string("Style ") + styles[s], styles[s],
-               {{0.14f + 0.24f * static_cast<float>(s), 0.34f}, {}, {240, 100}}, 30)
+               {.anchor = {0.14f + 0.24f * static_cast<float>(s), 0.34f}, .size = {240, 100}}, buttonLook(30))
             .bind(manager, "DriveStyleSelect", s);
     PanelSwitch& customiseSwitch = switchFor(customise, {customise});
-    UiButton& close = button(customise, "Customise Close", "DONE", {{0.5f, 0.12f}, {}, {360, 100}}, 40, kSuccess);
+    UiButton& close = button(customise, "Customise Close", "DONE", {.anchor = {0.5f, 0.12f}, .size = {360, 100}},
+                             buttonLook(40, kSuccess));
     close.bind(customiseSwitch, "Hide");
     customise.hide();
 
-    UiButton& open = button(hud, "Customise Button", "CAR", {kTopLeft, {590, -100}, {150, 120}}, 36);
+    UiButton& open = button(hud, "Customise Button", "CAR",
+                            {.anchor = Anchor::kTopLeft, .offset = {590, -100}, .size = {150, 120}}, buttonLook(36));
     open.bind(customiseSwitch, "Show");
     return customise;
 }
@@ -121,13 +134,17 @@ ObjectRef buildCustomise(ObjectRef hud, CityManager& manager) {
 void buildTips(ObjectRef hud, CityManager& manager) {
     const char* tips[] = {"DRIFT IN THE SQUARES FOR POINTS", "HIT THE RAMPS AT SPEED", "GET OUT AND WALK THE PARK"};
     for (int t = 0; t < 3; ++t) {
-        ObjectRef tip = panel(hud, "Tip " + std::to_string(t), {kTopLeft, {420, -210}, {680, 70}}, kPanel, 14);
-        text(tip, "Tip Text", tips[t], fill(), 28, kWhite);
+        ObjectRef tip =
+            panel(hud, "Tip " + std::to_string(t),
+                  {.anchor = Anchor::kTopLeft, .offset = {420, -210}, .size = {680, 70}}, Panel{kPanelColor, 14});
+        text(tip, "Tip Text", tips[t], fill(), bodyText(28));
         if (t > 0) tip.hide();
         manager.Content.push_back(tip);
     }
-    button(hud, "Tip Back", "<", {kTopLeft, {40, -210}, {70, 70}}, 36).bind(manager, "Back");
-    button(hud, "Tip Next", ">", {kTopLeft, {800, -210}, {70, 70}}, 36).bind(manager, "Next");
+    button(hud, "Tip Back", "<", {.anchor = Anchor::kTopLeft, .offset = {40, -210}, .size = {70, 70}}, buttonLook(36))
+        .bind(manager, "Back");
+    button(hud, "Tip Next", ">", {.anchor = Anchor::kTopLeft, .offset = {800, -210}, .size = {70, 70}}, buttonLook(36))
+        .bind(manager, "Next");
 }
 
 }  // namespace
@@ -142,16 +159,17 @@ void build(CityManager& manager, EnterExitPlayer& player, Scoring scoring) {
     buildTips(hud, manager);
 
     // Beside the pedals: out of the car at walking pace, into a car when on foot beside one.
-    UiButton& getOut = button(hud, "Get Out Button", "EXIT", {kRight, {-130, 260}, {180, 120}}, 36);
+    UiButton& getOut = button(hud, "Get Out Button", "EXIT",
+                              {.anchor = Anchor::kRight, .offset = {-130, 260}, .size = {180, 120}}, buttonLook(36));
     getOut.bind(player, "EnterExit");
     manager.ExitCarBTN = getOut.object();
     manager.UseSpeedExitBTN = true;
 
-    manager.LoadingPanel = panel(hud, "Loading Panel", fill(), kPanelSolid);
-    text(manager.LoadingPanel, "Loading Text", "LOADING", {{0.5f, 0.5f}, {}, {800, 120}}, 72, kWhite, true);
+    manager.LoadingPanel = panel(hud, "Loading Panel", fill(), kCover);
+    text(manager.LoadingPanel, "Loading Text", "LOADING", centred({800, 120}), boldText(72));
     manager.LoadingPanel.hide();
 
-    manager.BackgroundFadeObj = panel(hud, "Background Fade", fill(), Color::hex(0x0d0f13));
+    manager.BackgroundFadeObj = panel(hud, "Background Fade", fill(), Panel{Color::hex(0x0d0f13), 0});
     manager.BackgroundFade = ImageRef(manager.BackgroundFadeObj.get<UiImage>());
     manager.HaveBackgroundFade = true;
     manager.FadeTimer = 2.0f;
