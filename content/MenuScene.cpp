@@ -11,6 +11,8 @@
 #include "content/CarModels.h"
 #include "content/ModelParts.h"
 #include "content/SceneGlue.h"
+#include "content/SceneSounds.h"
+#include "content/ScreenCovers.h"
 #include "effects/DestroyObject.h"
 #include "effects/ObjectCloseTimer.h"
 #include "effects/ObjectScale.h"
@@ -37,12 +39,6 @@ constexpr std::int32_t kStartScreenSeconds = 3;
 
 using ModelParts::addRenderer;
 using ModelParts::look;
-
-ObjectRef addSound(ObjectRef parent, std::string_view name, std::string_view clip) {
-    ObjectRef o = parent.createChild(name);
-    o.add<Sound>().clip = SoundBank::clip(clip);
-    return o;
-}
 
 /// The garage room and the platform the cars stand on; answers the turntable.
 ObjectRef buildGarage(LightRef& sunLight) {
@@ -143,7 +139,8 @@ RecordsPanel buildRecords() {
               {.anchor = Anchor::kLeft, .offset = {60, 60}, .size = {440, 600}, .pivot = Anchor::kLeft}, kSidePanel);
     auto row = [&](float y, std::string_view label, std::string_view valueName) {
         text(p.root, std::string(valueName) + " Label", std::string(label),
-             {.anchor = Anchor::kTop, .offset = {0, y}, .size = {400, 40}, .pivot = Anchor::kTop}, bodyText(28, kMuted));
+             {.anchor = Anchor::kTop, .offset = {0, y}, .size = {400, 40}, .pivot = Anchor::kTop},
+             bodyText(28, kMuted));
         return text(p.root, valueName, "0",
                     {.anchor = Anchor::kTop, .offset = {0, y - 40}, .size = {400, 56}, .pivot = Anchor::kTop},
                     boldText(44));
@@ -223,7 +220,8 @@ ObjectRef buildCarControls(MenuManager& menu, LockedCars& shop, PanelSwitch& ope
         text(group, "Car Name", std::string(CarModels::info(i).name),
              {.anchor = Anchor::kTop, .size = {640, 80}, .pivot = Anchor::kTop}, boldText(64));
         text(group, "Car Kind", std::string(CarModels::info(i).kind),
-             {.anchor = Anchor::kTop, .offset = {0, -70}, .size = {640, 40}, .pivot = Anchor::kTop}, bodyText(30, kMuted));
+             {.anchor = Anchor::kTop, .offset = {0, -70}, .size = {640, 40}, .pivot = Anchor::kTop},
+             bodyText(30, kMuted));
         UiButton& drive = button(group, "Drive Car " + std::to_string(i), "DRIVE",
                                  {.anchor = Anchor::kBottom, .size = {420, 100}, .pivot = Anchor::kBottom},
                                  buttonLook(48, Color::hex(0x30a46c, 0.95f)));
@@ -254,7 +252,8 @@ ObjectRef buildModeSelect(MenuManager& menu, LockedCars& shop, PanelSwitch& clos
     ObjectRef modes = panel({}, "Mode Select", fill(), Panel{Color::hex(0x0d0e11, 0.92f), 0});
     modes.add<UiButton>();  // the backdrop takes the clicks meant for the garage behind it
     text(modes, "Mode Title", "CHOOSE A MODE",
-         {.anchor = Anchor::kTop, .offset = {0, -70}, .size = {1200, 90}, .pivot = Anchor::kTop}, boldText(72, kAccent));
+         {.anchor = Anchor::kTop, .offset = {0, -70}, .size = {1200, 90}, .pivot = Anchor::kTop},
+         boldText(72, kAccent));
     const auto& all = BuildIndex::gameplayModes();
     auto modeButton = [&](const BuildIndex::Mode& mode, Vec2 at, Vec2 size, bool pickDriveStyle) {
         UiButton& b =
@@ -312,7 +311,8 @@ ObjectRef buildDriveMode(MenuManager& menu) {
     ObjectRef panelObj = panel({}, "Drive Mode", fill(), Panel{Color::hex(0x0d0e11, 0.95f), 0});
     panelObj.add<UiButton>();
     text(panelObj, "Drive Mode Title", "DRIVE STYLE",
-         {.anchor = Anchor::kTop, .offset = {0, -160}, .size = {1200, 90}, .pivot = Anchor::kTop}, boldText(72, kAccent));
+         {.anchor = Anchor::kTop, .offset = {0, -160}, .size = {1200, 90}, .pivot = Anchor::kTop},
+         boldText(72, kAccent));
     const char* styles[4] = {"STANDARD", "SPORT", "DRIFT", "SEMI-ARCADE"};
     for (int s = 0; s < 4; ++s)
         button(panelObj, std::string("Drive ") + styles[s], styles[s],
@@ -375,8 +375,8 @@ void buildMenuScene() {
 
     ObjectRef shopObj = createObject("Car Shop");
     auto& shop = shopObj.add<LockedCars>();
-    shop.CarBoughtAudio = addSound(shopObj, "Car Bought Sound", SoundBank::kCoin).get<Sound>();
-    shop.NotEnoughMoneyAudio = addSound(shopObj, "Not Enough Money Sound", SoundBank::kCountdownBeep).get<Sound>();
+    shop.CarBoughtAudio = &addSound(shopObj, "Car Bought Sound", SoundBank::kCoin);
+    shop.NotEnoughMoneyAudio = &addSound(shopObj, "Not Enough Money Sound", SoundBank::kCountdownBeep);
 
     ObjectRef switches = createObject("Panel Switches");
     auto& modesSwitch = switches.add<PanelSwitch>();
@@ -406,10 +406,8 @@ void buildMenuScene() {
     settingsSwitch.Targets = {settings};
     settings.hide();
 
-    ObjectRef loading = panel({}, "Loading Panel", fill(), kCover);
-    text(loading, "Loading Text", "LOADING...", centred({1000, 120}), boldText(80, kAccent));
-    menu.LoadingPanel = loading;
-    loading.hide();
+    menu.LoadingPanel =
+        ScreenCovers::loadingPanel({}, {.line = "LOADING...", .size = {1000, 120}, .style = boldText(80, kAccent)});
 
     ObjectRef timerObj = createObject("Start Screen Timer");
     auto& timer = timerObj.add<ObjectCloseTimer>();
@@ -418,11 +416,8 @@ void buildMenuScene() {
     timer.CloseTheObject = true;
     timer.TurnObjectsONafterClose = menu.CarSelectScreen;
 
-    ObjectRef fade = panel({}, "Background Fade", fill(), Panel{Color::hex(0x000000, 1.0f), 0});
-    menu.HaveBackgroundFade = true;
-    menu.BackgroundFadeObj = fade;
-    menu.BackgroundFade = fade.get<UiImage>();
-    menu.FadeTimer = 2;  // two hundredths a frame: clear in about fifty frames
+    // Two hundredths a frame: clear in about fifty frames.
+    ScreenCovers::fadeIn(menu, ScreenCovers::fadeCover({}, Color::hex(0x000000, 1.0f)), 2);
 }
 
 }  // namespace rh

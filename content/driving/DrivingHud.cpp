@@ -1,75 +1,22 @@
-#include "content/city/CityHud.h"
+#include "content/driving/DrivingHud.h"
 
 #include <string>
 
-#include "city/DriftControl.h"
-#include "city/DriftPointScriptNormal.h"
 #include "content/SceneGlue.h"
+#include "content/ScreenCovers.h"
 #include "platform/InfoLabel.h"
 #include "platform/InputControls.h"
-#include "platform/SoundBank.h"
 #include "platform/UiBuild.h"
 
-namespace rh::CityHud {
+namespace rh::DrivingHud {
 namespace {
 
 using namespace UiBuild;
-
-// Anchors on the 1920 × 1080 canvas.
-constexpr Vec2 kTopLeft{0, 1}, kTopRight{1, 1}, kTop{0.5f, 1}, kBottom{0.5f, 0}, kRight{1, 0.5f};
 
 PanelSwitch& switchFor(ObjectRef on, std::vector<ObjectRef> targets) {
     auto& s = on.add<PanelSwitch>();
     s.Targets = std::move(targets);
     return s;
-}
-
-ObjectRef loopingSound(ObjectRef parent, std::string_view name, std::string_view clip) {
-    ObjectRef o = parent.createChild(name);
-    auto& s = o.add<Sound>();
-    s.clip = SoundBank::clip(clip);
-    s.loop = true;
-    s.playWhenShown = true;
-    return o;
-}
-
-/// Drift score and total at the top, the speed panel at the bottom: one of the two scorings.
-void buildScoring(ObjectRef hud, Scoring scoring) {
-    ObjectRef driftText = text(hud, "Drift Text", "DRIFT!",
-                               {.anchor = Anchor::kTop, .offset = {0, -70}, .size = {500, 80}}, boldText(64, kAccent));
-    ObjectRef driftPoints =
-        text(hud, "Drift Points", "", {.anchor = Anchor::kTop, .offset = {0, -140}, .size = {500, 60}}, boldText(48));
-    ObjectRef totalPanel =
-        panel(hud, "Total Panel", {.anchor = Anchor::kTopRight, .offset = {-200, -60}, .size = {320, 80}}, kHudPanel);
-    ObjectRef total = text(totalPanel, "Total Points", "0", fill(), boldText(40, kAccent));
-    ObjectRef squeal = loopingSound(hud, "Drift Sound", SoundBank::kTyreSqueal);
-    driftText.hide();
-    squeal.hide();
-
-    if (scoring == Scoring::DriftPoints) {
-        auto& drift = hud.add<DriftControl>();
-        drift.DriftPoints = TextRef(driftPoints.get<UiText>());
-        drift.DriftText = driftText;
-        drift.TotalPointsText = TextRef(total.get<UiText>());
-        drift.DriftPointSound = squeal;
-        ObjectRef speedPanel =
-            panel(hud, "Speed Panel", {.anchor = Anchor::kBottom, .offset = {0, 90}, .size = {420, 150}}, kHudPanel);
-        ObjectRef speed = text(speedPanel, "Speed", "", {.anchor = {0.5f, 0.65f}, .size = {400, 80}}, boldText(64));
-        ObjectRef highest =
-            text(speedPanel, "Highest Speed", "", {.anchor = {0.5f, 0.2f}, .size = {400, 40}}, bodyText(30, kMuted));
-        drift.SpeedTrigger = speedPanel;
-        drift.SpeedDisplay = TextRef(speed.get<UiText>());
-        drift.HighestSpeedText = TextRef(highest.get<UiText>());
-        drift.SpeedTrackerOn = 60;
-    } else {
-        auto& coins = hud.add<DriftPointScriptNormal>();
-        coins.Use3DText = false;
-        coins.DriftPoints = TextRef(driftPoints.get<UiText>());
-        coins.DriftScoreMultiplier = 1;
-        coins.DriftText = driftText;
-        coins.TotalPointsText = TextRef(total.get<UiText>());
-        coins.DriftPointSound = squeal;
-    }
 }
 
 /// Pause and slow motion at the top left; the pause panel resumes, restarts or quits.
@@ -131,9 +78,8 @@ ObjectRef buildCustomise(ObjectRef hud, CityManager& manager) {
 }
 
 /// Tips paged one at a time by the manager's Next and Back.
-void buildTips(ObjectRef hud, CityManager& manager) {
-    const char* tips[] = {"DRIFT IN THE SQUARES FOR POINTS", "HIT THE RAMPS AT SPEED", "GET OUT AND WALK THE PARK"};
-    for (int t = 0; t < 3; ++t) {
+void buildTips(ObjectRef hud, CityManager& manager, const std::vector<std::string>& tips) {
+    for (std::size_t t = 0; t < tips.size(); ++t) {
         ObjectRef tip =
             panel(hud, "Tip " + std::to_string(t),
                   {.anchor = Anchor::kTopLeft, .offset = {420, -210}, .size = {680, 70}}, Panel{kPanelColor, 14});
@@ -149,30 +95,27 @@ void buildTips(ObjectRef hud, CityManager& manager) {
 
 }  // namespace
 
-void build(CityManager& manager, EnterExitPlayer& player, Scoring scoring) {
+ObjectRef build(DrivingScene& scene, const DrivingSceneDef& def) {
+    CityManager& manager = *scene.manager;
     ObjectRef hud = node({}, "HUD", fill());
+    scene.hud = hud;
     VehicleControls::build(hud);
     InfoLabel::build(hud);
-    buildScoring(hud, scoring);
+    if (def.readouts) def.readouts(scene);
     buildTimeControls(hud, manager);
     manager.CustomizePanelCheck = buildCustomise(hud, manager);
-    buildTips(hud, manager);
+    if (!def.tips.empty()) buildTips(hud, manager, def.tips);
 
     // Beside the pedals: out of the car at walking pace, into a car when on foot beside one.
     UiButton& getOut = button(hud, "Get Out Button", "EXIT",
                               {.anchor = Anchor::kRight, .offset = {-130, 260}, .size = {180, 120}}, buttonLook(36));
-    getOut.bind(player, "EnterExit");
+    getOut.bind(*scene.player, "EnterExit");
     manager.ExitCarBTN = getOut.object();
     manager.UseSpeedExitBTN = true;
 
-    manager.LoadingPanel = panel(hud, "Loading Panel", fill(), kCover);
-    text(manager.LoadingPanel, "Loading Text", "LOADING", centred({800, 120}), boldText(72));
-    manager.LoadingPanel.hide();
-
-    manager.BackgroundFadeObj = panel(hud, "Background Fade", fill(), Panel{Color::hex(0x0d0f13), 0});
-    manager.BackgroundFade = ImageRef(manager.BackgroundFadeObj.get<UiImage>());
-    manager.HaveBackgroundFade = true;
-    manager.FadeTimer = 2.0f;
+    manager.LoadingPanel = ScreenCovers::loadingPanel(hud);
+    ScreenCovers::fadeIn(manager, ScreenCovers::fadeCover(hud, def.fadeColor), def.fadeTimer);
+    return hud;
 }
 
-}  // namespace rh::CityHud
+}  // namespace rh::DrivingHud
