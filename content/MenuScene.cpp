@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "challenges/MenuStats.h"
-#include "content/BuildIndex.h"
 #include "content/CarModels.h"
 #include "content/ModelParts.h"
 #include "content/SceneGlue.h"
 #include "content/SceneSounds.h"
+#include "content/SceneTable.h"
 #include "content/ScreenCovers.h"
 #include "effects/DestroyObject.h"
 #include "effects/ObjectCloseTimer.h"
@@ -254,31 +254,27 @@ ObjectRef buildModeSelect(MenuManager& menu, LockedCars& shop, PanelSwitch& clos
     text(modes, "Mode Title", "CHOOSE A MODE",
          {.anchor = Anchor::kTop, .offset = {0, -70}, .size = {1200, 90}, .pivot = Anchor::kTop},
          boldText(72, kAccent));
-    const auto& all = BuildIndex::gameplayModes();
-    auto modeButton = [&](const BuildIndex::Mode& mode, Vec2 at, Vec2 size, bool pickDriveStyle) {
+    // Each mode button is its scene's row: its object name, title and how it starts.
+    auto modeButton = [&](int buildIndex, Vec2 at, Vec2 size) {
+        const SceneRow& row = sceneRow(buildIndex);
         UiButton& b =
-            button(modes, "Mode " + std::string(mode.title), std::string(mode.title),
+            button(modes, row.menuButton, std::string(row.title),
                    {.anchor = Anchor::kTop, .offset = at, .size = size, .pivot = Anchor::kTop}, buttonLook(34));
-        b.bind(menu, pickDriveStyle ? "SceneNumber" : "SelectSceneToLoad", mode.buildIndex);
+        b.bind(menu, std::string(menuOperation(row.start)), row.buildIndex);
         return &b;
-    };
-    auto find = [&](int index) -> const BuildIndex::Mode& {
-        for (const auto& m : all)
-            if (m.buildIndex == index) return m;
-        return all.front();
     };
 
     text(modes, "Free Modes Label", "DRIVE",
          {.anchor = Anchor::kTop, .offset = {0, -190}, .size = {600, 44}, .pivot = Anchor::kTop}, boldText(32, kMuted));
-    modeButton(find(BuildIndex::kCity), {-520, -240}, {480, 100}, true);
-    modeButton(find(BuildIndex::kCityDriftCoins), {0, -240}, {480, 100}, true);
-    modeButton(find(BuildIndex::kHighway), {520, -240}, {480, 100}, true);
+    modeButton(BuildIndex::kCity, {-520, -240}, {480, 100});
+    modeButton(BuildIndex::kCityDriftCoins, {0, -240}, {480, 100});
+    modeButton(BuildIndex::kHighway, {520, -240}, {480, 100});
 
     text(modes, "Time Trials Label", "TIME TRIALS",
          {.anchor = Anchor::kTop, .offset = {0, -370}, .size = {600, 44}, .pivot = Anchor::kTop}, boldText(32, kMuted));
     for (int r = 0; r < BuildIndex::kTimeTrials; ++r) {
         UiButton* trial =
-            modeButton(find(BuildIndex::kTimeTrial1 + r), {(static_cast<float>(r) - 1) * 400, -420}, {360, 100}, true);
+            modeButton(BuildIndex::kTimeTrial1 + r, {(static_cast<float>(r) - 1) * 400, -420}, {360, 100});
         if (r == 0) continue;
         // Winning a time trial opens the next one: the lock of race r - 1 covers trial r.
         UiButton& lock = button(trial->object(), "Race Lock " + std::to_string(r), "WIN TRIAL " + std::to_string(r),
@@ -289,8 +285,8 @@ ObjectRef buildModeSelect(MenuManager& menu, LockedCars& shop, PanelSwitch& clos
     text(modes, "Career Label", "CAREER",
          {.anchor = Anchor::kTop, .offset = {0, -550}, .size = {600, 44}, .pivot = Anchor::kTop}, boldText(32, kMuted));
     for (int l = 0; l < BuildIndex::kCareerLevels; ++l) {
-        UiButton* level = modeButton(find(BuildIndex::kCareerFirst + l), {(static_cast<float>(l) - 2.5f) * 270, -600},
-                                     {250, 100}, true);
+        UiButton* level = modeButton(BuildIndex::kCareerFirst + l, {(static_cast<float>(l) - 2.5f) * 270, -600},
+                                     {250, 100});
         // Only the first level is open from the start; each later one opens when the level
         // before it is complete ("RaceComplete" reaches its build index).
         level->enabled = l == 0;
@@ -298,8 +294,8 @@ ObjectRef buildModeSelect(MenuManager& menu, LockedCars& shop, PanelSwitch& clos
 
     text(modes, "Online Label", "ONLINE",
          {.anchor = Anchor::kTop, .offset = {0, -730}, .size = {600, 44}, .pivot = Anchor::kTop}, boldText(32, kMuted));
-    modeButton(find(BuildIndex::kOnlineLobby), {-260, -780}, {480, 100}, false);
-    modeButton(find(BuildIndex::kOnlineRoom), {260, -780}, {480, 100}, true);
+    modeButton(BuildIndex::kOnlineLobby, {-260, -780}, {480, 100});
+    modeButton(BuildIndex::kOnlineRoom, {260, -780}, {480, 100});
 
     button(modes, "Mode Back", "BACK",
            {.anchor = Anchor::kBottomLeft, .offset = {60, 60}, .size = {240, 100}, .pivot = Anchor::kBottomLeft})

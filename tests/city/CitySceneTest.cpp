@@ -4,7 +4,7 @@
 #include <string>
 
 #include "city/CityManager.h"
-#include "content/BuildIndex.h"
+#include "content/SceneTable.h"
 #include "platform/PlayerVehicle.h"
 #include "tests/content/GameFixture.h"
 
