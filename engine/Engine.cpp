@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/ButtonBindings.h"
 #include "engine/EngineTypes.h"
 #include "engine/MemorySettings.h"
 #include "engine/navigation/NavigationWorld.h"
@@ -108,6 +109,8 @@ void Engine::performLoad(int buildIndex) {
     entry.build();
     world_.endBuild();
     log_.line("SCENE: loaded " + std::to_string(buildIndex) + " (" + entry.name + ")");
+    // A mistyped binding shows at load, not when a player first presses the button.
+    checkButtonBindings(world_, log_);
     for (EngineModule* m : modules_) m->sceneLoaded(buildIndex);
 }
 

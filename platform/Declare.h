@@ -25,6 +25,9 @@ struct OperationInfo {
     std::string name;
     /// Calls the operation; false with a reason when the argument does not fit.
     std::function<bool(Component& target, const Argument& argument, std::string& error)> call;
+    /// Whether an argument fits without calling it (a button's binding, checked at scene load):
+    /// false with the reason when it does not.
+    std::function<bool(const Argument& argument, std::string& error)> accepts;
 };
 
 struct ComponentType {
@@ -96,9 +99,15 @@ public:
 
     /// A public operation with no argument, or with one whole number, number or text.
     ComponentDeclaration& operation(std::string name, void (T::*fn)()) {
-        type_.operations.push_back({std::move(name), [fn](Component& c, const Argument&, std::string&) {
+        type_.operations.push_back({std::move(name),
+                                    [fn](Component& c, const Argument&, std::string&) {
                                         (static_cast<T&>(c).*fn)();
                                         return true;
+                                    },
+                                    [](const Argument& a, std::string& error) {
+                                        if (std::holds_alternative<std::monostate>(a)) return true;
+                                        error = "takes no argument";
+                                        return false;
                                     }});
         return *this;
     }
@@ -111,6 +120,10 @@ public:
                  if (!detail::toParameter(a, p, error)) return false;
                  (static_cast<T&>(c).*fn)(p);
                  return true;
+             },
+             [](const Argument& a, std::string& error) {
+                 Param p{};
+                 return detail::toParameter(a, p, error);
              }});
         return *this;
     }
