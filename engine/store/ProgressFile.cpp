@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/store/DamagedFile.h"
+#include "engine/store/PageScan.h"
 #include "engine/store/ProgressSalvage.h"
 #include "engine/store/ProgressTable.h"
 
@@ -120,7 +121,10 @@ DbStatus writeSalvaged(SqliteConnection& db, const KeyMap& salvaged) {
 OpenedProgressFile replaceDamagedFile(const fs::path& file, const DbStatus& damage,
                                       const ProgressFileRequest& request, KeyMap& values, StoreLog& log) {
     KeyMap salvaged;
-    const std::size_t rows = readReadableRows(file, salvaged).rows;
+    const SalvagedProgress read = readReadableRows(file, salvaged);
+    // What SQLite could not reach may still sit on intact pages; another tool's tables
+    // would only add rows of other meanings.
+    const std::size_t rows = read.rows + (read.otherShape ? 0 : scanProgressPages(file, salvaged));
     // Whoever had salvaged coins has played: the first-start grant must not run over them.
     if (rows > 0 && !request.playedMarker.empty()) salvaged.insert_or_assign(request.playedMarker, 1);
     values = salvaged;

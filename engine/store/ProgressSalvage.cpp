@@ -25,6 +25,7 @@ struct TableShape {
     std::string key;
     std::string value;
     std::string order;  // rowid, else the primary key: the order the rows are stored in
+    bool ours = false;  // key as the primary key of a WITHOUT ROWID table, then value
 };
 
 DbStatus readShape(SqliteConnection& db, TableShape& shape) {
@@ -56,6 +57,7 @@ DbStatus readShape(SqliteConnection& db, TableShape& shape) {
     Statement rowid;
     const bool hasRowid = db.prepare("SELECT rowid FROM progress LIMIT 0", rowid).ok();
     shape.order = hasRowid ? "rowid" : quotedName(primaryKey.empty() ? shape.key : primaryKey);
+    shape.ours = !hasRowid && names.size() == 2 && names[0] == "key" && names[1] == "value" && primaryKey == "key";
     return {};
 }
 
@@ -114,6 +116,7 @@ SalvagedProgress salvageProgress(SqliteConnection& db, KeyMap& out) {
     const std::size_t before = out.size();
     TableShape shape;
     result.firstFailure = readShape(db, shape);
+    result.otherShape = result.firstFailure.ok() && !shape.ours;
     if (result.firstFailure.ok()) {
         result.firstFailure = readRows(db, shape, false, out);
         if (!result.firstFailure.ok()) (void)readRows(db, shape, true, out);

@@ -10,6 +10,7 @@ namespace rh {
 struct SalvagedProgress {
     std::size_t rows = 0;  // keys read into the map
     DbStatus firstFailure; // ok when the whole table read cleanly
+    bool otherShape = false;  // the table was readable and is not the one this store writes
 };
 
 /// Reads every key/value row of the progress table that can still be read, whatever the

@@ -155,8 +155,9 @@ TEST(StoreRecovery, OneZeroedPageCostsOnlyTheRowsOnIt) {
     ASSERT_GE(pages, 4) << "the table must span several pages for this to mean anything";
     int fewest = kRows;
     int most = 0;
-    // Every page but the schema and the table's root, whose loss leaves no way into the rows.
-    for (int page = 3; page <= pages; ++page) {
+    std::string perPage;
+    // The header and schema, the table's root, and its leaves.
+    for (int page = 1; page <= pages; ++page) {
         SCOPED_TRACE("page " + std::to_string(page));
         TempDir dir;
         const fs::path file = storeWithOneZeroedPage(dir, page);
@@ -171,6 +172,7 @@ TEST(StoreRecovery, OneZeroedPageCostsOnlyTheRowsOnIt) {
         }
         fewest = std::min(fewest, salvaged);
         most = std::max(most, salvaged);
+        perPage += " " + std::to_string(page) + ":" + std::to_string(salvaged);
         ASSERT_THAT(movedAside(dir.path()), SizeIs(1));
         // Whoever had rows to salvage has played: the shop must not grant first-start coins.
         EXPECT_EQ(store->getInt("FirstTimePlay"), 1);
@@ -182,10 +184,11 @@ TEST(StoreRecovery, OneZeroedPageCostsOnlyTheRowsOnIt) {
         EXPECT_EQ(openGameStore(file, again)->getInt("FirstTimePlay"), 1);
         EXPECT_THAT(again.lines(), IsEmpty());
     }
-    std::printf("[ figures  ] one zeroed leaf of %d pages: %d to %d of %d rows salvaged\n", pages, fewest, most,
-                kRows);
-    // Each leaf holds about half the rows: everything on the other leaves comes back.
+    std::printf("[ figures  ] one zeroed page of %d: %d to %d of %d rows salvaged (page:rows%s)\n", pages, fewest,
+                most, kRows, perPage.c_str());
+    // Each leaf holds about half the rows: everything on the other pages comes back.
     EXPECT_GE(fewest, kRows / 3);
+    EXPECT_GE(most, kRows - 2) << "a zeroed header or root page leaves every leaf readable";
 }
 
 }  // namespace
