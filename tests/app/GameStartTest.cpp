@@ -114,8 +114,18 @@ TEST(GameStart, ReadOnlyProgressIsPlayedOnAndLeftAsItWas) {
     if (::geteuid() != 0 || !fs::exists("/usr/bin/setpriv")) {
         GTEST_SKIP() << "needs root and setpriv to run the game as another user";
     }
-    for (const bool wholeFolder : {true, false}) {
-        SCOPED_TRACE(wholeFolder ? "read-only folder" : "read-only file in a writable folder");
+    enum class Blocked { Folder, File, Companions };
+    const struct {
+        const char* name;
+        Blocked blocked;
+    } cases[] = {
+        {"read-only folder", Blocked::Folder},
+        {"read-only file in a writable folder", Blocked::File},
+        {"-wal and -shm left by root with mode 0600", Blocked::Companions},
+    };
+    for (const auto& blockedCase : cases) {
+        SCOPED_TRACE(blockedCase.name);
+        const bool wholeFolder = blockedCase.blocked == Blocked::Folder;
         TempDir dir;
         const fs::path data = dir / "data";
         const fs::path file = data / "progress.db";
@@ -124,7 +134,17 @@ TEST(GameStart, ReadOnlyProgressIsPlayedOnAndLeftAsItWas) {
         ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
         if (!wholeFolder) {
             ASSERT_EQ(::chown(data.c_str(), 65534, 65534), 0);
+            ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+        }
+        if (blockedCase.blocked == Blocked::File) {
             ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+        }
+        if (blockedCase.blocked == Blocked::Companions) {
+            for (const char* companion : {"-wal", "-shm"}) {
+                const fs::path path = fs::path(file) += companion;
+                writeFile(path, {});
+                ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+            }
         }
         const std::vector<char> before = readFile(file);
         std::ofstream(dir / "script.txt") << "store get coins\nload 1\nstore get coins\nquit\n";

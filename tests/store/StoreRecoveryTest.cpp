@@ -78,6 +78,7 @@ TEST(StoreRecovery, DamagedFileIsMovedAsideWithWhatCouldBeReadCarriedOver) {
             }
             store->setInt("fresh", 5);
         }
+        std::printf("[ figures  ] %s: %d of 3000 rows salvaged\n", damageCase.name, carried);
 
         const std::vector<fs::path> aside = movedAside(dir.path());
         ASSERT_THAT(aside, SizeIs(1));
