@@ -110,11 +110,31 @@ OpenedProgressFile readWithoutWriting(const fs::path& file, const std::string& w
     return result;
 }
 
-DbStatus writeSalvaged(SqliteConnection& db, const KeyMap& salvaged) {
-    if (salvaged.empty()) return {};
-    ProgressWriter writer;
-    DbStatus status = writer.write(db, salvaged, {});
-    writer.reset();
+fs::path withSuffix(const fs::path& file, const char* suffix) {
+    fs::path result = file;
+    result += suffix;
+    return result;
+}
+
+void removeWithCompanions(const fs::path& file) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(withSuffix(file, suffix), ec);
+}
+
+// Writes the salvaged rows into a file of their own beside the damaged one, folded into
+// its main file, so that putting it in place is a single rename.
+DbStatus writeFreshFile(const fs::path& fresh, const KeyMap& salvaged) {
+    removeWithCompanions(fresh);
+    SqliteConnection db;
+    DbStatus status = openAndLoadPatiently(fresh, nullptr, db);
+    if (status.ok()) {
+        ProgressWriter writer;
+        status = writer.write(db, salvaged, {});
+        writer.reset();
+    }
+    if (status.ok()) status = db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    db.close();
+    if (!status.ok()) removeWithCompanions(fresh);
     return status;
 }
 
@@ -130,23 +150,41 @@ OpenedProgressFile replaceDamagedFile(const fs::path& file, const DbStatus& dama
     values = salvaged;
     const std::string damaged = "progress file " + file.string() + " is damaged (" + damage.message + ")";
     const std::string kept = std::to_string(rows) + " readable entries";
-
+    const std::string notSaving = ", nothing will be saved this run";
     OpenedProgressFile result;
+    result.access = rows > 0 ? ProgressAccess::ReadOnly : ProgressAccess::MemoryOnly;
+
+    // Until the salvaged rows are safe in a file of their own, the damaged one stays put.
+    const fs::path fresh = withSuffix(file, ".salvaged");
+    if (rows > 0) {
+        if (DbStatus status = writeFreshFile(fresh, salvaged); !status.ok()) {
+            log.line(damaged + "; cannot write its " + kept + " to a fresh file (" + status.message +
+                     "), so it stays as it is; playing on them" + notSaving);
+            return result;
+        }
+    }
     std::string renameError;
     const fs::path aside = moveDamagedFileAside(file, renameError);
     if (aside.empty()) {
-        result.access = rows > 0 ? ProgressAccess::ReadOnly : ProgressAccess::MemoryOnly;
-        log.line(damaged + " and could not be moved aside (" + renameError + "); playing on its " + kept +
-                 ", nothing will be saved this run");
+        removeWithCompanions(fresh);
+        log.line(damaged + " and could not be moved aside (" + renameError + "); playing on its " + kept + notSaving);
         return result;
     }
     const std::string movedAside = damaged + ", moved aside to " + aside.string() + ";";
-    DbStatus status = openAndLoadPatiently(file, nullptr, result.db);
-    if (status.ok()) status = writeSalvaged(result.db, salvaged);
+    std::error_code ec;
+    if (rows > 0) fs::rename(fresh, file, ec);
+    if (!ec) removeWithCompanions(fresh);
+    DbStatus status;
+    if (ec) {
+        status.code = SQLITE_CANTOPEN;
+        status.message = "cannot rename " + fresh.string() + ": " + ec.message();
+    } else {
+        status = openAndLoadPatiently(file, nullptr, result.db);
+    }
     if (!status.ok()) {
         result.db.close();
         log.line(movedAside + " cannot make a fresh one (" + status.message + "); playing on its " + kept +
-                 " in memory, nothing will be saved this run");
+                 " in memory" + notSaving);
         return result;
     }
     result.access = ProgressAccess::Saving;

@@ -192,6 +192,25 @@ TEST(StoreRecovery, OneZeroedPageCostsOnlyTheRowsOnIt) {
     EXPECT_GE(most, kRows - 2) << "a zeroed header or root page leaves every leaf readable";
 }
 
+TEST(StoreRecovery, DamagedFileStaysWhereItIsWhileItsRowsHaveNowhereToGo) {
+    TempDir dir;
+    const fs::path file = storeWithOneZeroedPage(dir, 4);
+    const std::vector<char> before = readFile(file);
+    // The fresh file's WAL cannot be made: a folder holds its name.
+    fs::create_directories(dir / "progress.db.salvaged-wal" / "x");
+    LogCapture log;
+    {
+        auto store = openGameStore(file, log);
+        EXPECT_FALSE(store->saving());
+        EXPECT_EQ(store->getInt("FirstTimePlay"), 1);
+        EXPECT_GT(store->getInt("row.0") + store->getInt("row." + std::to_string(kRows - 1)), 0);
+    }
+    EXPECT_THAT(movedAside(dir.path()), IsEmpty());
+    EXPECT_EQ(readFile(file), before);
+    ASSERT_THAT(log.lines(), SizeIs(1));
+    EXPECT_THAT(log.lines()[0], HasSubstr("so it stays as it is; playing on them, nothing will be saved this run"));
+}
+
 }  // namespace
 }  // namespace rh::test
 
