@@ -11,12 +11,14 @@
 
 #include "app/Console.h"
 #include "app/DataFolder.h"
+#include "app/DataFolderLock.h"
 #include "app/LogFile.h"
 #include "content/GameContent.h"
 #include "desktop/DesktopFrontEnd.h"
 #include "engine/Engine.h"
 #include "engine/store/SqliteStore.h"
 #include "headless/HeadlessBackend.h"
+#include "progress/ProgressStore.h"
 
 namespace {
 
@@ -97,9 +99,24 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
+    // Read before anything opens, so a bad script name costs no window and no start-up.
+    std::ifstream script;
+    if (options->script) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(*options->script, ec)) {
+            std::cerr << "roadhaven: cannot read script " << options->script->string() << ": it is a folder\n";
+            return 2;
+        }
+        script.open(*options->script);
+        if (!script) {
+            std::cerr << "roadhaven: cannot read script " << options->script->string() << "\n";
+            return 2;
+        }
+    }
     const std::filesystem::path data = rh::dataFolder(options->dataDir);
     std::error_code ec;
     std::filesystem::create_directories(data, ec);
+    const rh::DataFolderLock folderLock(data);
 
     rh::HeadlessBackend headless;
     std::unique_ptr<rh::DesktopFrontEnd> desktop;
@@ -120,12 +137,13 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The log file outlives the engine: the store's threads still log while it closes.
+    rh::LogFile logFile(data / "roadhaven.log");
     rh::EngineOptions engineOptions;
     engineOptions.seed = options->seed.value_or(std::random_device{}());
     engineOptions.backend = desktop ? static_cast<rh::Backend*>(desktop.get()) : &headless;
     rh::Engine engine(std::move(engineOptions));
 
-    rh::LogFile logFile(data / "roadhaven.log");
     engine.log().addSink([](std::string_view line) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
@@ -133,9 +151,18 @@ int main(int argc, char** argv) {
     engine.log().addSink([&logFile](std::string_view line) { logFile.write(line); });
     if (!logFile.open()) engine.log().line("APP: cannot write the log file in " + data.string());
 
-    engine.setStore(rh::SqliteStore::open({data / "progress.db", [&engine](std::string_view line) {
-                                               engine.log().line(line);
-                                           }, {}}));
+    rh::SqliteStoreOptions storeOptions;
+    storeOptions.file = data / "progress.db";
+    storeOptions.log = [&engine](std::string_view line) { engine.log().line(line); };
+    storeOptions.playedMarker = std::string(rh::ProgressStore::kFirstTimePlay);
+    // Two copies saving into one folder would overwrite each other's coins; the second
+    // still plays (two players on one machine online), on the first's progress.
+    if (folderLock.state() == rh::DataFolderLock::State::Busy) {
+        storeOptions.readOnly = true;
+        engine.log().line("APP: another copy of the game is using " + data.string() +
+                          "; playing on its saved progress, nothing will be saved this run");
+    }
+    engine.setStore(rh::SqliteStore::open(std::move(storeOptions)));
 
     rh::declareGameTypes(rh::TypeRegistry::instance());
     for (auto& scene : rh::gameScenes()) engine.registerScene(scene.buildIndex, scene.name, scene.build);
@@ -144,11 +171,6 @@ int main(int argc, char** argv) {
     if (desktop) desktop->attach(engine);
     engine.loadNow(0);
     if (options->script) {
-        std::ifstream script(*options->script);
-        if (!script) {
-            std::cerr << "roadhaven: cannot read script " << options->script->string() << "\n";
-            return 2;
-        }
         if (desktop)
             desktop->runRoute([&console](std::string_view line, std::ostream& out) { return console.execute(line, out); },
                               script, std::cout);

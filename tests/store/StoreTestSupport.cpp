@@ -54,6 +54,25 @@ std::unique_ptr<SqliteStore> openStore(const fs::path& file, LogCapture& log,
     return SqliteStore::open(std::move(options));
 }
 
+std::unique_ptr<SqliteStore> openGameStore(const fs::path& file, LogCapture& log, bool readOnly) {
+    SqliteStoreOptions options;
+    options.file = file;
+    options.log = log.sink();
+    options.readOnly = readOnly;
+    options.playedMarker = "FirstTimePlay";
+    return SqliteStore::open(std::move(options));
+}
+
+std::vector<fs::path> movedAside(const fs::path& folder) {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("progress.db.corrupt-", 0) == 0 && !name.ends_with("-wal")) found.push_back(entry.path());
+    }
+    return found;
+}
+
 void writeFile(const fs::path& file, const std::vector<char>& bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -48,6 +48,11 @@ private:
 /// Opens a store on file logging into log.
 [[nodiscard]] std::unique_ptr<SqliteStore> openStore(const std::filesystem::path& file, LogCapture& log,
                                                      std::function<bool()> injectCommitFailure = {});
+/// Opens a store the way the game does: "FirstTimePlay" marks a file rebuilt from salvaged rows.
+[[nodiscard]] std::unique_ptr<SqliteStore> openGameStore(const std::filesystem::path& file, LogCapture& log,
+                                                         bool readOnly = false);
+/// Files in folder whose name starts with the progress file's moved-aside prefix (no -wal).
+[[nodiscard]] std::vector<std::filesystem::path> movedAside(const std::filesystem::path& folder);
 
 /// Writes bytes to file, replacing it.
 void writeFile(const std::filesystem::path& file, const std::vector<char>& bytes);
