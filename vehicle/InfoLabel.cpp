@@ -3,13 +3,11 @@
 #include "platform/Time.h"
 #include "platform/UiImage.h"
 #include "platform/UiRect.h"
+#include "vehicle/VehiclePackage.h"
 
 namespace rh {
 namespace {
-ComponentRef<InfoLabel>& currentLabel() {
-    static ComponentRef<InfoLabel> label;
-    return label;
-}
+ComponentRef<InfoLabel>& currentLabel() { return VehiclePackage::get().label; }
 
 ObjectRef rectNode(ObjectRef parent, std::string_view name, Vec2 anchor, Vec2 position, Vec2 size) {
     ObjectRef o = parent ? parent.createChild(name) : createObject(name);

@@ -5,6 +5,7 @@
 
 #include "platform/Input.h"
 #include "platform/Time.h"
+#include "vehicle/VehiclePackage.h"
 
 namespace rh {
 namespace {
@@ -25,10 +26,7 @@ float deltaAngle(float a, float b) {
 
 }  // namespace
 
-OnFootInput& OnFootCharacter::input() {
-    static OnFootInput hooks;
-    return hooks;
-}
+OnFootInput& OnFootCharacter::input() { return VehiclePackage::get().onFoot; }
 
 void OnFootCharacter::onStart() {
     ObjectRef self = object();

@@ -9,7 +9,7 @@
 #include "platform/Sound.h"
 #include "platform/UiText.h"
 #include "progress/ProgressStore.h"
-#include "tests/content/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace rh::test {
 namespace {
