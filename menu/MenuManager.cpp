@@ -9,6 +9,7 @@
 #include "platform/VehicleSettings.h"
 #include "progress/CityManagerShared.h"
 #include "progress/ProgressStore.h"
+#include "progress/Saturating.h"
 
 namespace rh {
 namespace {
@@ -53,7 +54,7 @@ void MenuManager::onStart() {
     if (CityManagerShared::ShadowSelect == 0) LightNshadows.setShadows(Shadows::Soft);
     else if (CityManagerShared::ShadowSelect == 1) LightNshadows.setShadows(Shadows::None);
 
-    ++HowManyTimesMenuLoaded;
+    HowManyTimesMenuLoaded = saturatingAdd(HowManyTimesMenuLoaded, 1);
     if (HowManyTimesMenuLoaded >= 2) {
         StartLoadingScreenOFF.hide();
         for (ObjectRef o : CarSelectScreen) o.show();

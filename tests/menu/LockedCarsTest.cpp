@@ -113,6 +113,16 @@ TEST_F(LockedCarsTest, PurchasesComeOffTheBalanceReadAtStart) {
               (std::vector<std::int32_t>{1, 1, 0}));
 }
 
+TEST_F(LockedCarsTest, ABalanceAtTheTopBuyingACarPricedBelowZeroStaysAtTheTop) {
+    ProgressStore::write("FirstTimePlay", 1);
+    ProgressStore::write("coins", 2147483647);  // as the console's store set can leave it
+    openShop();
+    shop->Price[0] = -100;  // a scene's mistake: the balance may not wrap round to below zero
+    shop->BuyThisCar(0);
+    EXPECT_EQ(ProgressStore::read("coins"), 2147483647);
+    EXPECT_EQ(money->text, "$2147483647");
+}
+
 TEST_F(LockedCarsTest, ACarBeyondTheFourSavedOnesIsSoldButNotRemembered) {
     ProgressStore::write("FirstTimePlay", 1);
     ProgressStore::write("coins", 6000);
