@@ -86,6 +86,7 @@ TEST_F(SharedValues, TheResetPutsEveryDeclaredValueBackToWhatAFreshLaunchHas) {
 
     // The engine runs the same reset when it goes: the next one starts afresh.
     changeEverything(fresh);
+    console.reset();  // it leaves the engine's log first
     engine.reset();
     EngineOptions options;
     options.backend = &backend;
