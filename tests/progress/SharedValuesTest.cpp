@@ -26,17 +26,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Every declared value as the console's state command answers it now.
-std::map<std::string, std::string> answersNow() {
+/// Every value the game declares as the console's state command answers it now (a test's own
+/// values, declared in the same registry, are left out).
+std::map<std::string, std::string> answersNow(const std::map<std::string, std::string>& game) {
     std::map<std::string, std::string> answers;
     for (const auto& value : TypeRegistry::instance().sharedValues()) {
+        if (!game.contains(value.field.name)) continue;
         const auto text = value.field.read(nullptr, std::nullopt);
         answers[value.field.name] = text ? "ok " + *text : "error value cannot be shown";
     }
     return answers;
 }
 
-/// What a fresh launch of the game answers for every declared value.
+/// What a fresh launch of the game answers for every value it declares.
 std::map<std::string, std::string> freshLaunchAnswers() {
     TempDir dir;
     std::ostringstream script;
@@ -51,7 +53,8 @@ std::map<std::string, std::string> freshLaunchAnswers() {
                                   (dir / "script.txt").string()});
     EXPECT_EQ(run.exitCode, 0);
     std::map<std::string, std::string> answers;
-    for (std::size_t i = 0; i < names.size() && i < run.out.size(); ++i) answers[names[i]] = run.out[i];
+    for (std::size_t i = 0; i < names.size() && i < run.out.size(); ++i)
+        if (!run.out[i].starts_with("error no shared value")) answers[names[i]] = run.out[i];
     EXPECT_EQ(run.out.size(), names.size() + 1);  // and "ok" for quit
     return answers;
 }
@@ -64,9 +67,9 @@ protected:
         if (!engine->hasScene(2)) registerGameScenes();
         ASSERT_EQ(run("load 2"), "ok scene 2");
         frames(30);
-        const auto now = answersNow();
+        const auto now = answersNow(fresh);
         for (const auto& value : TypeRegistry::instance().sharedValues()) {
-            if (now.at(value.field.name) != fresh.at(value.field.name)) continue;
+            if (!fresh.contains(value.field.name) || now.at(value.field.name) != fresh.at(value.field.name)) continue;
             for (const char* text : {"true", "7", "2.5", "3 4"})
                 if ("ok " + std::string(text) != fresh.at(value.field.name) && value.field.write(nullptr, text)) break;
         }
@@ -75,14 +78,14 @@ protected:
 
 TEST_F(SharedValues, TheResetPutsEveryDeclaredValueBackToWhatAFreshLaunchHas) {
     const auto fresh = freshLaunchAnswers();
-    ASSERT_FALSE(fresh.empty());
+    ASSERT_TRUE(fresh.contains("CityManager.CarSelect") && fresh.contains("StaticSpeed"));
 
     changeEverything(fresh);
-    for (const auto& [name, answer] : answersNow())
+    for (const auto& [name, answer] : answersNow(fresh))
         EXPECT_NE(answer, fresh.at(name)) << name << " was not changed, so the check below says nothing of it";
 
     TypeRegistry::instance().resetShared();  // while the scene that published the references still runs
-    EXPECT_EQ(answersNow(), fresh);
+    EXPECT_EQ(answersNow(fresh), fresh);
 
     // The engine runs the same reset when it goes: the next one starts afresh.
     changeEverything(fresh);
@@ -92,7 +95,7 @@ TEST_F(SharedValues, TheResetPutsEveryDeclaredValueBackToWhatAFreshLaunchHas) {
     options.backend = &backend;
     engine = std::make_unique<Engine>(std::move(options));
     console = std::make_unique<Console>(*engine);
-    EXPECT_EQ(answersNow(), fresh);
+    EXPECT_EQ(answersNow(fresh), fresh);
 }
 
 /// The source files of the game, the platform headers and the vehicle package.
