@@ -30,6 +30,9 @@ Engine::~Engine() {
     // Components see a working engine while their objects are torn down.
     world_.clearAll();
     routines_.clear();
+    // The process-wide values go back to their initial values with the engine, so the next
+    // engine (a test's) starts as a fresh launch does.
+    TypeRegistry::instance().resetShared();
     store_->flush();
     current_ = nullptr;
 }
@@ -74,6 +77,14 @@ EngineModule& Engine::adoptModule(std::unique_ptr<EngineModule> module) {
     ownedModules_.push_back(std::move(module));
     addModule(m);
     return m;
+}
+
+EngineModule* Engine::ownedModule(std::type_index type) const {
+    for (const auto& owned : ownedModules_) {
+        EngineModule& m = *owned;
+        if (std::type_index(typeid(m)) == type) return &m;
+    }
+    return nullptr;
 }
 
 void Engine::step(float dt) {

@@ -14,6 +14,7 @@
 #include "engine/RoutineScheduler.h"
 #include "platform/TextMap.h"
 #include "engine/World.h"
+#include "platform/EngineModule.h"
 #include "platform/Graphics.h"
 #include "platform/StoredSettings.h"
 
@@ -25,18 +26,6 @@ public:
     virtual ~Backend() = default;
     /// Opens an already checked http(s) link in the player's browser.
     virtual void openLink(const std::string& url) = 0;
-};
-
-/// A subsystem that steps with the engine (physics, navigation, drawing, sound output).
-class EngineModule {
-public:
-    virtual ~EngineModule() = default;
-    /// After the components' physics callbacks of one fixed step.
-    virtual void physicsStep(float /*dt*/) {}
-    /// After the frame callbacks and routines of one frame step.
-    virtual void frame(float /*dt*/) {}
-    /// After a scene load has built the new scene.
-    virtual void sceneLoaded(int /*buildIndex*/) {}
 };
 
 using SceneBuilder = std::function<void()>;
@@ -81,6 +70,8 @@ public:
     void removeModule(EngineModule& module);
     /// Adds a module the engine owns; it goes away after every object has been torn down.
     EngineModule& adoptModule(std::unique_ptr<EngineModule> module);
+    /// The module of exactly that type the engine owns, or null.
+    [[nodiscard]] EngineModule* ownedModule(std::type_index type) const;
 
     [[nodiscard]] World& world() { return world_; }
     [[nodiscard]] RoutineScheduler& routines() { return routines_; }

@@ -38,6 +38,12 @@ void logLine(std::string_view line) {
 
 StoredSettings& storedSettings() { return engine().store(); }
 
+EngineModule& detail::engineModule(std::type_index type, ModuleMaker make) {
+    Engine& e = engine();
+    if (EngineModule* m = e.ownedModule(type)) return *m;
+    return e.adoptModule(make());
+}
+
 Component* resolveComponent(ComponentId id) {
     World* w = World::current();
     return w ? w->resolve(id) : nullptr;

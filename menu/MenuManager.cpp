@@ -12,6 +12,7 @@
 #include "progress/DrivingChoices.h"
 #include "progress/OnlineRoot.h"
 #include "progress/ProgressStore.h"
+#include "progress/Saturating.h"
 
 namespace rh {
 namespace {
@@ -52,7 +53,7 @@ void MenuManager::onStart() {
 
     DrivingChoices::applyShadows(LightNshadows);
 
-    ++HowManyTimesMenuLoaded;
+    HowManyTimesMenuLoaded = saturatingAdd(HowManyTimesMenuLoaded, 1);
     if (HowManyTimesMenuLoaded >= 2) {
         StartLoadingScreenOFF.hide();
         for (ObjectRef o : CarSelectScreen) o.show();

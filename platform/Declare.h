@@ -141,13 +141,27 @@ public:
     ComponentDeclaration<T> component(std::string name) {
         return ComponentDeclaration<T>(add(std::move(name), typeid(T)));
     }
-    /// A process-wide value under "Class.field".
+    /// A process-wide value under "Class.field", for the console's state command and for the
+    /// reset. The value it holds at its first declaration (the game declares everything at
+    /// start-up) is its initial value, which resetShared puts back.
     template <class V>
     void shared(std::string name, V* value) {
-        addShared({std::move(name),
-                   [value](const void*, std::optional<std::size_t> entry) { return readFieldText(*value, entry); },
-                   [value](void*, std::string_view text) { return FieldText<V>::write(*value, text); }});
+        addShared({{std::move(name),
+                    [value](const void*, std::optional<std::size_t> entry) { return readFieldText(*value, entry); },
+                    [value](void*, std::string_view text) { return FieldText<V>::write(*value, text); }},
+                   value,
+                   [value, initial = *value] { *value = initial; }});
     }
+    /// Puts every declared process-wide value back to its initial value.
+    void resetShared();
+
+    struct SharedValue {
+        FieldInfo field;
+        const void* address;
+        std::function<void()> reset;
+    };
+    /// Every declared process-wide value, in declaration order.
+    [[nodiscard]] const std::vector<SharedValue>& sharedValues() const { return shared_; }
 
     [[nodiscard]] const ComponentType* find(std::string_view name) const;
     [[nodiscard]] const ComponentType* find(std::type_index type) const;
@@ -155,10 +169,10 @@ public:
 
 private:
     ComponentType& add(std::string name, std::type_index type);
-    void addShared(FieldInfo info);
+    void addShared(SharedValue value);
 
     std::vector<std::unique_ptr<ComponentType>> types_;
-    std::vector<FieldInfo> shared_;
+    std::vector<SharedValue> shared_;
 };
 
 /// Calls a declared operation on a component, logging what went wrong; true when it ran.

@@ -2,13 +2,11 @@
 
 #include "platform/Time.h"
 #include "platform/UiBuild.h"
+#include "vehicle/VehiclePackage.h"
 
 namespace rh {
 namespace {
-ComponentRef<InfoLabel>& currentLabel() {
-    static ComponentRef<InfoLabel> label;
-    return label;
-}
+ComponentRef<InfoLabel>& currentLabel() { return VehiclePackage::get().label; }
 }  // namespace
 
 InfoLabel* InfoLabel::current() { return currentLabel().get(); }

@@ -10,28 +10,16 @@
 #include "platform/Time.h"
 #include "platform/UiBuild.h"
 #include "platform/VehicleSettings.h"
+#include "vehicle/VehiclePackage.h"
 
 namespace rh {
 namespace InputControls {
 namespace {
 
-struct Share {
-    ComponentId control;
-    std::string axis;
-    float value;
-};
-struct AxisTotal {
-    std::string axis;
-    float written;
-};
-std::vector<Share>& shares() {
-    static std::vector<Share> s;
-    return s;
-}
-std::vector<AxisTotal>& totals() {
-    static std::vector<AxisTotal> t;
-    return t;
-}
+using Share = VehiclePackage::AxisShare;
+using AxisTotal = VehiclePackage::AxisTotal;
+std::vector<Share>& shares() { return VehiclePackage::get().controls.shares; }
+std::vector<AxisTotal>& totals() { return VehiclePackage::get().controls.totals; }
 
 void rewrite(std::string_view axis) {
     float sum = 0;

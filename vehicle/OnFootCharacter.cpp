@@ -5,6 +5,7 @@
 
 #include "platform/Input.h"
 #include "platform/Time.h"
+#include "vehicle/VehiclePackage.h"
 
 namespace rh {
 namespace {
@@ -18,10 +19,7 @@ Vec2 finite(Vec2 v) { return {std::isfinite(v.x) ? v.x : 0.0f, std::isfinite(v.y
 
 }  // namespace
 
-OnFootInput& OnFootCharacter::input() {
-    static OnFootInput hooks;
-    return hooks;
-}
+OnFootInput& OnFootCharacter::input() { return VehiclePackage::get().onFoot; }
 
 void OnFootCharacter::onStart() {
     ObjectRef self = object();

@@ -4,20 +4,13 @@
 
 #include "platform/Input.h"
 #include "platform/Time.h"
+#include "vehicle/VehiclePackage.h"
 
 namespace rh {
 namespace {
 
-struct Registry {
-    VehicleRef current;
-    VehicleRef controlled;
-    ChaseCameraRef camera;
-    std::optional<VehicleInput> held;
-};
-Registry& registry() {
-    static Registry r;
-    return r;
-}
+using Registry = VehiclePackage::Player;
+Registry& registry() { return VehiclePackage::get().player; }
 
 float headingDeg(Vec3 forward) { return std::atan2(forward.x, forward.z) * kRadToDeg; }
 

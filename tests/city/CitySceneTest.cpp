@@ -6,7 +6,7 @@
 #include "city/CityManager.h"
 #include "content/SceneTable.h"
 #include "platform/PlayerVehicle.h"
-#include "tests/content/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace rh::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/Physics.h"
 #include "platform/Time.h"
 #include "platform/VehicleSettings.h"
-#include "tests/content/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace rh::test {
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/Meshes.h"
 #include "platform/Renderer.h"
 #include "platform/VehicleSettings.h"
-#include "tests/content/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace rh::test {
 namespace {

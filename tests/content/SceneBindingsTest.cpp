@@ -4,7 +4,7 @@
 #include <string>
 
 #include "content/SceneTable.h"
-#include "tests/content/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace rh::test {
 namespace {

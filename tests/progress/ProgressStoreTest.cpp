@@ -4,8 +4,8 @@
 
 #include "engine/store/SqliteStore.h"
 #include "progress/ProgressStore.h"
-#include "tests/store/StoreTestSupport.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace rh::test {
 namespace {

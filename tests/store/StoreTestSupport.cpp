@@ -1,7 +1,5 @@
 #include "tests/store/StoreTestSupport.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -10,20 +8,6 @@
 namespace rh::test {
 
 namespace fs = std::filesystem;
-
-TempDir::TempDir() {
-    static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() /
-            ("rh-store-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-    fs::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
 
 std::function<void(std::string_view)> LogCapture::sink() {
     return [this](std::string_view line) {
