@@ -199,7 +199,7 @@ int DesktopFrontEnd::run() {
     return 0;
 }
 
-int DesktopFrontEnd::runRoute(const ConsoleCommand& console, std::istream& in, std::ostream& out) {
+int DesktopFrontEnd::runRoute(const ConsoleLineRunner& console, std::istream& in, std::ostream& out) {
     constexpr float kFrame = 1.0f / 60.0f;
     auto steps = [&](double seconds) {
         const int n = std::clamp(static_cast<int>(seconds * 60 + 0.5), 0, 60 * 600);

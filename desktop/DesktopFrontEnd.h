@@ -17,7 +17,7 @@
 namespace rh {
 
 /// Runs one automation console command, writing its answer; false when the console stops.
-using ConsoleCommand = std::function<bool(std::string_view line, std::ostream& out)>;
+using ConsoleLineRunner = std::function<bool(std::string_view line, std::ostream& out)>;
 
 struct DesktopOptions {
     gfx::WindowOptions window;
@@ -42,7 +42,7 @@ public:
     int run();
     /// Runs a route: automation console commands plus the front end's own ("screenshot NAME",
     /// "visit-scenes SECONDS", "showcase soft|none", "click OBJECT"), one a line.
-    int runRoute(const ConsoleCommand& console, std::istream& in, std::ostream& out);
+    int runRoute(const ConsoleLineRunner& console, std::istream& in, std::ostream& out);
 
     void openLink(const std::string& url) override;
     void frame(float dt) override;
