@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "ads/AdsManager.h"
 #include "app/Console.h"
 #include "content/GameContent.h"
 #include "menu/BodyColorControl.h"
@@ -21,6 +22,7 @@ inline void resetSharedState() {
     CityManagerShared::CarSelect = 0;
     CityManagerShared::ShadowSelect = 0;
     MenuManager::HowManyTimesMenuLoaded = 0;
+    AdsManager::GameCounter = 0;
     BodyColorControl::BDcolor = 0;
     WheelColorControl::BDcolor = 0;
     VehicleSettings::selectDrivingBehaviour(0);
