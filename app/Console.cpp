@@ -1,4 +1,5 @@
 #include "app/Console.h"
+#include "app/AdsConsole.h"
 
 #include <algorithm>
 #include <cmath>
@@ -233,6 +234,7 @@ std::string Console::answer(std::string_view line, std::ostream& out, bool& stop
         }
         return "ok";
     }
+    if (command == "ads") return AdsConsole::answer(rest);
     if (command == "drive") return VehicleConsole::drive(rest);
     if (command == "enter") return VehicleConsole::enter();
     if (command == "exit") return VehicleConsole::exit();
