@@ -1,5 +1,6 @@
 #include "ads/AdsManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -79,8 +80,10 @@ void AdsManager::onFrame() {
         AdBreakText.hide();
         start(LoadNewAdUnit());
     }
-    // The nearest whole number; a countdown at zero never reads "-0".
-    counterText.setText(std::to_string(static_cast<long long>(std::llround(timerCounter))));
+    // The nearest whole number; a countdown at zero never reads "-0", and a timer no clock
+    // could reach still prints.
+    const double shown = std::isfinite(timerCounter) ? std::clamp<double>(timerCounter, -1e12, 1e12) : 0.0;
+    counterText.setText(std::to_string(std::llround(shown)));
 }
 
 Routine AdsManager::LoadNewAdUnit() {

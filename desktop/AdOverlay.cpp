@@ -40,8 +40,8 @@ void AdOverlay::label(Piece& piece, Ui::Rect rect, std::vector<UiElement>& ui) c
 void AdOverlay::addTo(const TestAdService& ads, Vec2 screen, std::vector<UiElement>& ui) {
     const float s = std::min(screen.x / Ui::kReferenceSize.x, screen.y / Ui::kReferenceSize.y);
     bannerRect_ = ads.bannerArea(screen);
+    buttonRect_.reset();
     closeRect_.reset();
-    panelRect_.reset();
 
     const auto& shown = ads.shownAd();
     if (bannerRect_ && !shown) {
@@ -70,7 +70,6 @@ void AdOverlay::addTo(const TestAdService& ads, Vec2 screen, std::vector<UiEleme
 
     // The full-screen panel takes the whole window, so it also takes every press.
     const Ui::Rect whole{{0, 0}, screen};
-    panelRect_ = whole;
     screen_.image.color = withAlpha(kPanel, 0.97f);
     panel(screen_, whole, ui);
     const float margin = 0.04f * std::min(screen.x, screen.y);
@@ -127,6 +126,7 @@ void AdOverlay::addTo(const TestAdService& ads, Vec2 screen, std::vector<UiEleme
     close_.image.color = withAlpha(Color::hex(0x2a2d34), 1.0f);
     close_.image.cornerRadius = 24;
     panel(close_, button, ui);
+    buttonRect_ = button;
     if (shown->closable()) {
         closeRect_ = button;
         const Vec2 inset = buttonSize * 0.25f;
@@ -147,7 +147,7 @@ bool AdOverlay::press(TestAdService& ads, Vec2 p) const {
     if (ads.shownAd()) {
         if (closeRect_ && closeRect_->contains(p))
             ads.close();
-        else
+        else if (!buttonRect_ || !buttonRect_->contains(p))  // the countdown in its place is no tap on the advertisement
             ads.click();
         return true;
     }

@@ -37,7 +37,7 @@ private:
 
     Piece bannerPanel_, bannerBadge_, bannerText_;
     Piece screen_, badge_, picture_, title_, subtitle_, countdown_, barTrack_, barFill_, close_, closeIcon_;
-    std::optional<Ui::Rect> bannerRect_, closeRect_, panelRect_;
+    std::optional<Ui::Rect> bannerRect_, buttonRect_, closeRect_;
 };
 
 }  // namespace rh::gfx

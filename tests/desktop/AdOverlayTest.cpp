@@ -96,8 +96,11 @@ TEST_F(AdOverlayTest, TheInterstitialCoversTheScreenAndItsCloseButtonComesAfterF
     EXPECT_NEAR(corner.b, 0x1d, 12);
     EXPECT_FALSE(frontEnd->adOverlay().closeButton());
 
-    // A press before the close button is there is a tap on the advertisement.
+    // A press before the close button is there is a tap on the advertisement; one on the
+    // countdown in its place is nothing.
     clickAt({kWidth * 0.9f, kHeight * 0.9f});
+    const float s = kHeight / 1080.0f, margin = 0.04f * kHeight;
+    clickAt({kWidth - margin - 60 * s, kHeight - margin - 60 * s});
     EXPECT_TRUE(ads().shownAd());
     frames(60 * 5);
     const auto button = frontEnd->adOverlay().closeButton();
