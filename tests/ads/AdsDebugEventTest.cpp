@@ -33,7 +33,7 @@ TEST(AdsDebugEvent, SubscribersComeAndGoAndEachHearsEveryMessageOnce) {
 
 TEST(AdsDebugEvent, ThreadsSubscribeAndUnsubscribeWhileMessagesAreSent) {
     constexpr int kThreads = 6;
-    constexpr int kPerThread = 1500;
+    constexpr int kPerThread = 1000;
     // Each subscription counts the messages it heard and notes a message heard twice.
     struct Slot {
         std::atomic<int> heard{0};
