@@ -133,6 +133,12 @@ void DesktopFrontEnd::pollEvents() {
             pressOnAd({static_cast<float>(e.button.x) * sx, drawable.y - static_cast<float>(e.button.y) * sy}))
             continue;
         if (e.type == SDL_FINGERDOWN && pressOnAd({e.tfinger.x * drawable.x, (1 - e.tfinger.y) * drawable.y})) continue;
+        // Under a full-screen advertisement keys are not the game's; Esc closes it once it may.
+        // Key releases still pass, so a key held when it opened does not stay down.
+        if (TestAdService* ads = TestAdService::current(); ads && ads->shownAd() && e.type == SDL_KEYDOWN) {
+            if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) ads->close();
+            continue;
+        }
         if (e.type == SDL_KEYDOWN && !e.key.repeat) {
             const auto key = e.key.keysym.scancode;
             if (key == SDL_SCANCODE_F11 || (key == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT))) {

@@ -52,7 +52,7 @@ public:
     static TestAdService* current() { return current_; }
 
     [[nodiscard]] const TestAdSettings& settings() const { return settings_; }
-    /// New behaviour from the next request on.
+    /// New behaviour from now on: a load in flight ends by the new settings.
     void setSettings(TestAdSettings settings) { settings_ = std::move(settings); }
 
     // The operations of platform/Ads.h; listeners are components, held by id.

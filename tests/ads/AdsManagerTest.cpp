@@ -9,6 +9,7 @@
 #include "ads/AdsManager.h"
 #include "engine/ads/TestAdService.h"
 #include "platform/Time.h"
+#include "platform/UiButton.h"
 #include "platform/UiRect.h"
 #include "tests/content/GameFixture.h"
 
@@ -408,6 +409,22 @@ TEST_F(AdsManagerTest, EveryMessageOfTheLogStepWordForWord) {
             if (l != "Banner Showing" && l != "Banner Hidden") logged.push_back(l);
         EXPECT_EQ(logged, heard);
     }
+}
+
+TEST_F(AdsManagerTest, ButtonsCallItsOperationsWithTheirArguments) {
+    engine->registerScene(3, "garage", [] { createObject("garage marker"); });
+    AdsManager& ads = openScene(0);
+    createObject("Watch an ad").add<UiButton>().bind(ads, "ShowRewardedAd");
+    createObject("Leave").add<UiButton>().bind(ads, "SceneToLoad", 3);
+    frames(2);
+    takeDebugLines();
+    EXPECT_EQ(run("press Watch an ad"), "ok");
+    frames(1);
+    EXPECT_EQ(only(takeDebugLines(), "Rewarded_Android").size(), 2u);  // its load and its show
+    EXPECT_EQ(run("press Leave"), "ok");
+    frames(1);
+    EXPECT_EQ(engine->currentScene(), 3);
+    EXPECT_TRUE(findObject("garage marker"));
 }
 
 TEST_F(AdsManagerTest, TheGameIdentifierComesFromTheSettingsUnlessTheSceneSetsOne) {

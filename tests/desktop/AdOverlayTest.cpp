@@ -4,6 +4,7 @@
 
 #include "engine/ads/TestAdService.h"
 #include "platform/Ads.h"
+#include "platform/Input.h"
 #include "platform/Time.h"
 #include "tests/desktop/RenderFixture.h"
 
@@ -49,6 +50,16 @@ protected:
             e.button.x = static_cast<Sint32>(at.x);
             e.button.y = static_cast<Sint32>(at.y);
             e.button.windowID = SDL_GetWindowID(frontEnd->window().sdl());
+            SDL_PushEvent(&e);
+            frames(1);
+        }
+    }
+    void pressKey(SDL_Scancode key) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.keysym.scancode = key;
+            e.key.windowID = SDL_GetWindowID(frontEnd->window().sdl());
             SDL_PushEvent(&e);
             frames(1);
         }
@@ -102,6 +113,8 @@ TEST_F(AdOverlayTest, TheInterstitialCoversTheScreenAndItsCloseButtonComesAfterF
     const float s = kHeight / 1080.0f, margin = 0.04f * kHeight;
     clickAt({kWidth - margin - 60 * s, kHeight - margin - 60 * s});
     EXPECT_TRUE(ads().shownAd());
+    pressKey(SDL_SCANCODE_ESCAPE);  // not yet
+    EXPECT_TRUE(ads().shownAd());
     frames(60 * 5);
     const auto button = frontEnd->adOverlay().closeButton();
     ASSERT_TRUE(button);
@@ -122,13 +135,15 @@ TEST_F(AdOverlayTest, TheRewardedPanelCountsDownAndItsCloseButtonSkipsIt) {
     const auto button = frontEnd->adOverlay().closeButton();
     ASSERT_TRUE(button);  // closing early is allowed: it skips
     const gfx::Image early = frontEnd->capture();
+    pressKey(SDL_SCANCODE_W);  // the throttle is not the game's while the advertisement shows
+    EXPECT_EQ(Input::axis(Input::kVertical), 0.0f);
     frames(60 * 6);
     const gfx::Image later = frontEnd->capture();
     // The bar along the bottom of the panel fills with the accent colour as it counts down.
     const float s = kHeight / 1080.0f;
     const Ui::Rect bar{{kWidth * 0.5f - 500 * s, kHeight * 0.5f - 360 * s}, {kWidth * 0.5f + 500 * s, kHeight * 0.5f - 336 * s}};
     EXPECT_GT(inside(later, bar).r, inside(early, bar).r + 5);
-    clickAt(button->center());
+    pressKey(SDL_SCANCODE_ESCAPE);  // Esc closes it like the button: skipped
     EXPECT_FALSE(ads().shownAd());
     ASSERT_FALSE(listener->heard.empty());
     EXPECT_EQ(listener->heard.back(), "complete Rewarded_Android SKIPPED");
