@@ -1,4 +1,5 @@
 #include "app/Console.h"
+#include "app/AdsConsole.h"
 
 #include <algorithm>
 #include <cassert>
@@ -91,6 +92,8 @@ Console::Console(Engine& engine) : engine_(engine) {
     own("release", "release <object name>", &Console::release);
     own("pos", "pos <object name>", &Console::pos);
     own("ray", "ray <x> <y> <z> <dx> <dy> <dz> [distance]", &Console::ray);
+    add({"ads", "ads [close | click | interrupt | settings | set key=value,...]",
+         [](std::string_view arguments, std::ostream&) { return AdsConsole::answer(arguments); }});
     for (ConsoleCommand& command : VehicleConsole::commands()) add(std::move(command));
     add({"log", "log", [this](std::string_view arguments, std::ostream& before) { return log(arguments, before); }});
     own("quit", "quit", &Console::quit);

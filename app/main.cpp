@@ -8,11 +8,13 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/Console.h"
 #include "app/DataFolder.h"
 #include "app/DataFolderLock.h"
 #include "app/LogFile.h"
+#include "app/SettingsFile.h"
 #include "content/GameContent.h"
 #include "desktop/DesktopFrontEnd.h"
 #include "engine/Engine.h"
@@ -27,6 +29,7 @@ struct Options {
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::uint64_t> seed;
     std::optional<std::filesystem::path> script;
+    std::optional<std::string> ads;  // the test ad service's keys, over the settings file's
     // The window only.
     std::optional<std::pair<int, int>> windowSize;
     bool fullscreen = false;
@@ -34,9 +37,10 @@ struct Options {
 };
 
 constexpr std::string_view kUsage =
-    "usage: roadhaven --headless [--data-dir DIR] [--seed N] [--script FILE]\n"
-    "       roadhaven [--data-dir DIR] [--seed N] [--script FILE] [--window WxH] [--fullscreen]\n"
-    "                 [--screenshots DIR]\n";
+    "usage: roadhaven --headless [--data-dir DIR] [--seed N] [--script FILE] [--ads KEY=VALUE,...]\n"
+    "       roadhaven [--data-dir DIR] [--seed N] [--script FILE] [--ads KEY=VALUE,...] [--window WxH]\n"
+    "                 [--fullscreen] [--screenshots DIR]\n"
+    "  --ads fill=F,latency=S,fail=none|no-fill|network|invalid-placement|show[,game-id=ID]\n";
 
 std::optional<std::pair<int, int>> parseSize(std::string_view text) {
     const std::size_t x = text.find('x');
@@ -73,6 +77,10 @@ std::optional<Options> parse(int argc, char** argv) {
             auto v = value();
             if (!v) return std::nullopt;
             o.script = std::filesystem::path(*v);
+        } else if (a == "--ads") {
+            auto v = value();
+            if (!v || v->empty()) return std::nullopt;
+            o.ads = std::string(*v);
         } else if (a == "--window") {
             auto v = value();
             if (!v || !(o.windowSize = parseSize(*v))) return std::nullopt;
@@ -137,10 +145,23 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The ad service's behaviour: the data folder's settings, then the command line over them.
+    rh::TestAdSettings ads;
+    std::vector<std::string> settingsProblems;
+    rh::SettingsFile::read(data / rh::SettingsFile::kName, ads, settingsProblems);
+    if (options->ads) {
+        std::string why;
+        if (!ads.apply(*options->ads, why)) {
+            std::cerr << "roadhaven: --ads: " << why << "\n" << kUsage;
+            return 2;
+        }
+    }
+
     // The log file outlives the engine: the store's threads still log while it closes.
     rh::LogFile logFile(data / "roadhaven.log");
     rh::EngineOptions engineOptions;
     engineOptions.seed = options->seed.value_or(std::random_device{}());
+    engineOptions.ads = std::move(ads);
     engineOptions.backend = desktop ? static_cast<rh::Backend*>(desktop.get()) : &headless;
     rh::Engine engine(std::move(engineOptions));
 
@@ -168,6 +189,7 @@ int main(int argc, char** argv) {
     for (auto& scene : rh::gameScenes()) engine.registerScene(scene.buildIndex, scene.name, scene.build);
 
     rh::Console console(engine);
+    for (const std::string& line : settingsProblems) engine.log().line(line);  // the console's log shows them too
     if (desktop) desktop->attach(engine);
     engine.loadNow(0);
     if (options->script) {

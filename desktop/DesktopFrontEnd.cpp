@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "desktop/Showcase.h"
+#include "engine/ads/TestAdService.h"
 #include "platform/App.h"
 #include "platform/Graphics.h"
 #include "platform/SoundBank.h"
@@ -123,6 +124,21 @@ void DesktopFrontEnd::pollEvents() {
         const bool leaving = (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ||
                              e.type == SDL_APP_WILLENTERBACKGROUND;
         if (leaving && engine_) engine_->store().flush();
+        // A phone that sends the game away cuts the advertisement off.
+        if (e.type == SDL_APP_WILLENTERBACKGROUND)
+            if (TestAdService* ads = TestAdService::current()) ads->interrupt();
+        const float sx = ww > 0 ? drawable.x / windowSize.x : 1.0f;
+        const float sy = wh > 0 ? drawable.y / windowSize.y : 1.0f;
+        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
+            pressOnAd({static_cast<float>(e.button.x) * sx, drawable.y - static_cast<float>(e.button.y) * sy}))
+            continue;
+        if (e.type == SDL_FINGERDOWN && pressOnAd({e.tfinger.x * drawable.x, (1 - e.tfinger.y) * drawable.y})) continue;
+        // Under a full-screen advertisement keys are not the game's; Esc closes it once it may.
+        // Key releases still pass, so a key held when it opened does not stay down.
+        if (TestAdService* ads = TestAdService::current(); ads && ads->shownAd() && e.type == SDL_KEYDOWN) {
+            if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) ads->close();
+            continue;
+        }
         if (e.type == SDL_KEYDOWN && !e.key.repeat) {
             const auto key = e.key.keysym.scancode;
             if (key == SDL_SCANCODE_F11 || (key == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
@@ -138,9 +154,15 @@ void DesktopFrontEnd::pollEvents() {
     }
 }
 
+bool DesktopFrontEnd::pressOnAd(Vec2 screen) {
+    TestAdService* ads = TestAdService::current();
+    return ads && adOverlay_.press(*ads, screen);
+}
+
 void DesktopFrontEnd::draw() {
     if (!engine_) return;
     scanner_.scan(engine_->world(), scan_);
+    if (const TestAdService* ads = TestAdService::current()) adOverlay_.addTo(*ads, engine_->screenSize, scan_.ui);
     mixer_->sync(scan_.sounds, engine_->audioPaused);
     int w = 0, h = 0;
     window_->drawableSize(w, h);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/AdOverlay.h"
 #include "desktop/AudioMixer.h"
 #include "desktop/GlRenderer.h"
 #include "desktop/InputRouter.h"
@@ -57,6 +58,7 @@ public:
     [[nodiscard]] audio::AudioMixer& mixer() { return *mixer_; }
     [[nodiscard]] input::InputRouter& input() { return input_; }
     [[nodiscard]] const gfx::SceneScan& lastScan() const { return scan_; }
+    [[nodiscard]] const gfx::AdOverlay& adOverlay() const { return adOverlay_; }
     /// Screen pixels (origin bottom left) to window coordinates, as SDL mouse events carry them.
     [[nodiscard]] Vec2 toWindow(Vec2 screen) const;
 
@@ -66,6 +68,8 @@ private:
     void draw();
     void updateScreenSize();
     bool shoot(const std::string& name);
+    /// A press that lands on an advertisement goes to the ad service, not to the game.
+    bool pressOnAd(Vec2 screen);
 
     DesktopOptions options_;
     std::unique_ptr<gfx::Window> window_;
@@ -74,6 +78,7 @@ private:
     input::InputRouter input_;
     gfx::SceneScanner scanner_;
     gfx::SceneScan scan_;
+    gfx::AdOverlay adOverlay_;
     Engine* engine_ = nullptr;
     bool closeRequested_ = false;
     int shotCounter_ = 0;

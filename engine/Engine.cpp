@@ -6,6 +6,7 @@
 #include "engine/ButtonBindings.h"
 #include "engine/EngineTypes.h"
 #include "engine/MemorySettings.h"
+#include "engine/ads/TestAdService.h"
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -24,6 +25,8 @@ Engine::Engine(EngineOptions options)
     // physics world's static colliders when a scene has loaded.
     auto& physics = static_cast<PhysicsWorld&>(adoptModule(std::make_unique<PhysicsWorld>(*this)));
     adoptModule(std::make_unique<NavigationWorld>(*this, physics));
+    // Ad results reach the game after its frame, and before the front ends draw what it shows.
+    adoptModule(std::make_unique<TestAdService>(*this, std::move(options.ads), options.seed));
 }
 
 Engine::~Engine() {

@@ -11,6 +11,7 @@
 
 #include "engine/Clock.h"
 #include "engine/Log.h"
+#include "engine/ads/TestAdSettings.h"
 #include "engine/RoutineScheduler.h"
 #include "platform/TextMap.h"
 #include "engine/World.h"
@@ -35,6 +36,8 @@ struct EngineOptions {
     /// Where progress is kept; the engine runs with no saved progress when absent.
     std::unique_ptr<StoredSettings> store;
     Backend* backend = nullptr;
+    /// How the local test ad service behaves.
+    TestAdSettings ads;
 };
 
 /// The game engine: scenes by build index, the frame loop, time, routines and the facilities

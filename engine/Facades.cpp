@@ -112,6 +112,16 @@ void openLink(std::string_view url) {
     logLine("APP: opening link " + std::string(url));
     if (e.backend()) e.backend()->openLink(std::string(url));
 }
+
+std::string_view platformName() {
+#if defined(__ANDROID__)
+    return "Android";
+#elif defined(__linux__)
+    return "Linux";
+#else
+    return "Desktop";
+#endif
+}
 }  // namespace App
 
 namespace Random {
