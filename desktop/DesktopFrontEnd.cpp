@@ -12,18 +12,13 @@
 #include "desktop/Showcase.h"
 #include "engine/ads/TestAdService.h"
 #include "platform/App.h"
+#include "platform/ConsoleCommand.h"
 #include "platform/Graphics.h"
 #include "platform/SoundBank.h"
 #include "platform/UiRect.h"
 
 namespace rh {
 namespace {
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
 
 // A screenshot name from a script becomes a file name: nothing that could leave the folder.
 bool safeFileName(std::string_view name) {
@@ -229,11 +224,11 @@ int DesktopFrontEnd::runRoute(const ConsoleLineRunner& console, std::istream& in
     };
     std::string line;
     while (engine_ && !engine_->quitRequested && std::getline(in, line)) {
-        std::string_view rest = trim(line);
+        std::string_view rest = trimSpace(line);
         if (rest.empty() || rest.front() == '#') continue;
         const std::size_t space = rest.find(' ');
         const std::string_view command = rest.substr(0, space);
-        const std::string_view arg = space == std::string_view::npos ? std::string_view() : trim(rest.substr(space));
+        const std::string_view arg = space == std::string_view::npos ? std::string_view() : trimSpace(rest.substr(space));
         if (command == "screenshot") {
             if (!safeFileName(arg)) {
                 out << "error screenshot needs a plain file name (letters, digits, - _ .)\n";

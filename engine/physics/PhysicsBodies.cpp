@@ -22,59 +22,14 @@ void PhysicsWorld::Impl::rebuildBody(int slot) {
     const bool dynamic = b.type == BodyType::Dynamic;
     const Vec3 bodyPos = scene().worldPosition(*o);
     const Quat bodyRot = scene().worldRotation(*o);
-    const Quat toBody = bodyRot.inverse();
 
-    // Each solid's placement in the body's frame, and the bounds of them all.
-    struct Child {
-        btCollisionShape* shape;
-        btTransform local;
-    };
-    std::vector<Child> children;
-    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-    std::vector<int> kept;
-    for (int s : b.solids) {
-        ColliderRec& r = colliders[static_cast<std::size_t>(s)];
-        Vec3 pos, scale;
-        Quat rot;
-        colliderPlacement(r, pos, rot, scale);
-        const bool wrongKind = r.component->kind() == Collider::Kind::Mesh && r.concave == dynamic;
-        if (!r.shape || r.scale != scale || wrongKind) buildShape(r, scale, dynamic);
-        if (!r.shape) continue;
-        kept.push_back(s);
-        const btTransform local = bt(toBody * (pos - bodyPos), (toBody * rot).normalized());
-        children.push_back({r.shape.get(), local});
-        btVector3 a, z;
-        r.shape->getAabb(local, a, z);
-        lo.setMin(a);
-        hi.setMax(z);
-    }
-    // Solids whose shape cannot be built (empty meshes) keep their place in the list, so
-    // ray and contact lookups index only the children that exist.
-    std::vector<int> order = kept;
-    for (int s : b.solids)
-        if (std::find(kept.begin(), kept.end(), s) == kept.end()) order.push_back(s);
-    b.solids = order;
-
+    const BodyParts parts = gatherSolids(b, bodyPos, bodyRot, dynamic);
     if (c.automaticCenterOfMass)
-        b.com = children.empty() ? Vec3{} : rv((lo + hi) * 0.5f);
+        b.com = parts.children.empty() ? Vec3{} : rv((parts.lo + parts.hi) * 0.5f);
     else
         b.com = scaled(c.centerOfMass, scene().worldScale(*o));
     if (!finite(b.com)) b.com = {};
-
-    btCollisionShape* shape = nullptr;
-    const btTransform shift(btQuaternion::getIdentity(), bt(-b.com));
-    if (children.size() == 1 &&
-        (children[0].local.getOrigin() - bt(b.com)).length2() < 1e-12f &&
-        children[0].local.getRotation().angleShortestPath(btQuaternion::getIdentity()) < 1e-6f) {
-        shape = children[0].shape;
-    } else if (!children.empty()) {
-        b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(children.size()));
-        for (const Child& ch : children) b.compound->addChildShape(shift * ch.local, ch.shape);
-        shape = b.compound.get();
-    } else {
-        if (!b.empty) b.empty = std::make_unique<btEmptyShape>();
-        shape = b.empty.get();
-    }
+    btCollisionShape* shape = bodyShape(b, parts);
 
     b.mass = std::max(c.mass, 1e-3f);
     btVector3 inertia(0, 0, 0);
@@ -113,7 +68,55 @@ void PhysicsWorld::Impl::rebuildBody(int slot) {
     }
     b.stamp = scene().worldTransformStamp(*o);
 
-    // Triggers riding on the body move between static and moving groups with it.
+    remakeRiders(b);
+}
+
+PhysicsWorld::Impl::BodyParts PhysicsWorld::Impl::gatherSolids(BodyRec& b, Vec3 bodyPos, Quat bodyRot, bool dynamic) {
+    const Quat toBody = bodyRot.inverse();
+    BodyParts parts;
+    std::vector<int> kept;
+    for (int s : b.solids) {
+        ColliderRec& r = colliders[static_cast<std::size_t>(s)];
+        Vec3 pos, scale;
+        Quat rot;
+        colliderPlacement(r, pos, rot, scale);
+        const bool wrongKind = r.component->kind() == Collider::Kind::Mesh && r.concave == dynamic;
+        if (!r.shape || r.scale != scale || wrongKind) buildShape(r, scale, dynamic);
+        if (!r.shape) continue;
+        kept.push_back(s);
+        const btTransform local = bt(toBody * (pos - bodyPos), (toBody * rot).normalized());
+        parts.children.push_back({r.shape.get(), local});
+        btVector3 a, z;
+        r.shape->getAabb(local, a, z);
+        parts.lo.setMin(a);
+        parts.hi.setMax(z);
+    }
+    // Solids whose shape cannot be built (empty meshes) keep their place in the list, so
+    // ray and contact lookups index only the children that exist.
+    std::vector<int> order = kept;
+    for (int s : b.solids)
+        if (std::find(kept.begin(), kept.end(), s) == kept.end()) order.push_back(s);
+    b.solids = order;
+    return parts;
+}
+
+btCollisionShape* PhysicsWorld::Impl::bodyShape(BodyRec& b, const BodyParts& parts) {
+    const std::vector<BodyParts::Child>& children = parts.children;
+    const btTransform shift(btQuaternion::getIdentity(), bt(-b.com));
+    if (children.size() == 1 && (children[0].local.getOrigin() - bt(b.com)).length2() < 1e-12f &&
+        children[0].local.getRotation().angleShortestPath(btQuaternion::getIdentity()) < 1e-6f)
+        return children[0].shape;
+    if (!children.empty()) {
+        b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(children.size()));
+        for (const BodyParts::Child& ch : children) b.compound->addChildShape(shift * ch.local, ch.shape);
+        return b.compound.get();
+    }
+    if (!b.empty) b.empty = std::make_unique<btEmptyShape>();
+    return b.empty.get();
+}
+
+// Triggers riding on the body move between static and moving groups with it.
+void PhysicsWorld::Impl::remakeRiders(BodyRec& b) {
     const std::vector<int> triggers = b.triggers;
     for (int t : triggers) {
         ColliderRec& r = colliders[static_cast<std::size_t>(t)];

@@ -143,7 +143,20 @@ struct PhysicsWorld::Impl {
     void createOwnObject(int slot);
 
     // Bullet bodies built from the records (PhysicsBodies.cpp)
+    /// Each solid's shape and placement in its body's frame, and the bounds of them all.
+    struct BodyParts {
+        struct Child {
+            btCollisionShape* shape;
+            btTransform local;
+        };
+        std::vector<Child> children;
+        btVector3 lo{BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT}, hi{-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
+    };
     void rebuildBody(int slot);
+    BodyParts gatherSolids(BodyRec& b, Vec3 bodyPos, Quat bodyRot, bool dynamic);
+    /// One solid placed at the centre of mass is its own shape; more make a compound, none an empty shape.
+    btCollisionShape* bodyShape(BodyRec& b, const BodyParts& parts);
+    void remakeRiders(BodyRec& b);
     static btVector3 inertiaFor(btCollisionShape* shape, float mass);
     /// Carries the component's settings over to Bullet; true when the body must be rebuilt.
     bool applySettings(int slot);
