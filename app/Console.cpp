@@ -1,6 +1,8 @@
 #include "app/Console.h"
+#include "app/AdsConsole.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <istream>
 #include <ostream>
@@ -21,21 +23,6 @@ constexpr float kDefaultFrame = 1.0f / 60.0f;
 constexpr int kMaxFramesPerLoad = 600;
 // A script that never asks for the log must not grow the capture without end.
 constexpr std::size_t kMaxCapturedLines = 10000;
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
-
-/// Splits off the first word.
-std::string_view nextWord(std::string_view& rest) {
-    rest = trim(rest);
-    const std::size_t end = rest.find_first_of(" \t");
-    std::string_view word = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : trim(rest.substr(end));
-    return word;
-}
 
 /// "Class#k.member[i]" taken apart.
 struct Target {
@@ -69,9 +56,49 @@ std::optional<Target> parseTarget(std::string_view text) {
 
 std::string error(std::string_view reason) { return "error " + std::string(reason); }
 
+/// The k-th component of the target's class in creation order, or null with the answer in why.
+Component* findTarget(World& world, const Target& target, const ComponentType*& type, std::string& why) {
+    type = TypeRegistry::instance().find(target.type);
+    if (!type) {
+        why = error("no component class " + target.type);
+        return nullptr;
+    }
+    std::size_t seen = 0;
+    for (Component* c : world.componentsInCreationOrder())
+        if (c->type() == type && seen++ == target.instance) return c;
+    why = error("the scene has no " + target.type + " #" + std::to_string(target.instance));
+    return nullptr;
+}
+
 }  // namespace
 
 Console::Console(Engine& engine) : engine_(engine) {
+    // One row per command, in the order the README's table lists them.
+    using Own = std::string (Console::*)(std::string_view);
+    auto own = [this](const char* name, const char* usage, Own handler) {
+        add({name, usage, [this, handler](std::string_view arguments, std::ostream&) { return (this->*handler)(arguments); }});
+    };
+    own("load", "load <index>", &Console::load);
+    own("frames", "frames <n> [dt]", &Console::frames);
+    own("scene", "scene", &Console::scene);
+    own("scenes", "scenes", &Console::scenes);
+    own("call", "call <Component>[#k].<operation> [argument]", &Console::call);
+    own("get", "get <Component>[#k].<field>[i]", &Console::get);
+    own("state", "state <Class>.<field>", &Console::state);
+    own("store", "store get <key> | store set <key> <value>", &Console::store);
+    own("axis", "axis <name> <value>", &Console::axis);
+    own("press", "press <object name>", &Console::press);
+    own("drag", "drag <object name> <x> <y>", &Console::drag);
+    own("release", "release <object name>", &Console::release);
+    own("pos", "pos <object name>", &Console::pos);
+    own("ray", "ray <x> <y> <z> <dx> <dy> <dz> [distance]", &Console::ray);
+    add({"ads", "ads [close | click | interrupt | settings | set key=value,...]",
+         [](std::string_view arguments, std::ostream&) { return AdsConsole::answer(arguments); }});
+    for (ConsoleCommand& command : VehicleConsole::commands()) add(std::move(command));
+    add({"log", "log", [this](std::string_view arguments, std::ostream& before) { return log(arguments, before); }});
+    own("quit", "quit", &Console::quit);
+    own("help", "help [command]", &Console::help);
+
     sink_ = engine_.log().addSink([this](std::string_view line) {
         std::lock_guard lock(capturedMutex_);
         if (captured_.size() >= kMaxCapturedLines) {
@@ -90,183 +117,212 @@ void Console::run(std::istream& in, std::ostream& out) {
         if (!execute(line, out)) break;
 }
 
+void Console::add(ConsoleCommand command) {
+    assert(std::none_of(commands_.begin(), commands_.end(), [&](const ConsoleCommand& c) { return c.name == command.name; }));
+    commands_.push_back(std::move(command));
+}
+
 bool Console::execute(std::string_view line, std::ostream& out) {
-    line = trim(line);
+    line = trimSpace(line);
     if (line.empty() || line.front() == '#') return true;
-    bool stop = false;
-    const std::string reply = answer(line, out, stop);
+    stopping_ = false;
+    const std::string reply = answer(line, out);
     engine_.store().endFrame();  // what a command wrote leaves as a frame's writes would
     out << reply << '\n';
     out.flush();
-    return !stop && !engine_.quitRequested;
+    return !stopping_ && !engine_.quitRequested;
 }
 
 void Console::stepFrames(int n, float dt) {
     for (int i = 0; i < n && !engine_.quitRequested; ++i) engine_.step(dt);
 }
 
-std::string Console::answer(std::string_view line, std::ostream& out, bool& stop) {
+std::string Console::answer(std::string_view line, std::ostream& out) {
     std::string_view rest = line;
-    const std::string_view command = nextWord(rest);
+    const std::string_view name = nextWord(rest);
+    for (const ConsoleCommand& command : commands_)
+        if (command.name == name) return command.answer(rest, out);
+    return error("unknown command " + std::string(name));
+}
 
-    if (command == "load") {
-        int index = 0;
-        if (!parseNumber(nextWord(rest), index)) return error("load needs a build index");
-        if (!engine_.requestLoad(index)) return error("no scene has build index " + std::to_string(index));
-        for (int i = 0; i < kMaxFramesPerLoad && engine_.loadPending(); ++i) engine_.step(kDefaultFrame);
-        if (engine_.currentScene() != index) return error("scene " + std::to_string(engine_.currentScene()) + " loaded instead");
-        return "ok scene " + std::to_string(index);
+std::string Console::load(std::string_view rest) {
+    int index = 0;
+    if (!parseNumber(nextWord(rest), index)) return error("load needs a build index");
+    if (!engine_.requestLoad(index)) return error("no scene has build index " + std::to_string(index));
+    for (int i = 0; i < kMaxFramesPerLoad && engine_.loadPending(); ++i) engine_.step(kDefaultFrame);
+    if (engine_.currentScene() != index) return error("scene " + std::to_string(engine_.currentScene()) + " loaded instead");
+    return "ok scene " + std::to_string(index);
+}
+
+std::string Console::frames(std::string_view rest) {
+    int n = 0;
+    float dt = kDefaultFrame;
+    if (!parseNumber(nextWord(rest), n) || n < 0) return error("frames needs a count");
+    if (!rest.empty() && (!parseNumber(nextWord(rest), dt) || !(dt >= 0) || dt > 10))
+        return error("frame time must be 0 to 10 seconds");
+    stepFrames(n, dt);
+    return "ok frame " + std::to_string(engine_.time().frameCount());
+}
+
+std::string Console::scene(std::string_view) { return "ok " + std::to_string(engine_.currentScene()); }
+
+std::string Console::scenes(std::string_view) {
+    std::string reply = "ok";
+    for (const auto& [index, name] : engine_.sceneList()) reply += " " + std::to_string(index) + ":" + name;
+    return reply;
+}
+
+std::string Console::call(std::string_view rest) {
+    const std::string_view targetText = nextWord(rest);
+    const auto target = parseTarget(targetText);
+    if (!target) return error("expected Component[#k].member, got \"" + std::string(targetText) + "\"");
+    const ComponentType* type = nullptr;
+    std::string why;
+    Component* found = findTarget(engine_.world(), *target, type, why);
+    if (!found) return why;
+    const OperationInfo* op = type->operation(target->member);
+    if (!op) return error(target->type + " has no operation " + target->member);
+    const Argument arg = rest.empty() ? Argument{} : Argument{std::string(rest)};
+    if (!op->call(*found, arg, why)) {
+        const std::string given = rest.empty() ? "" : ", got \"" + std::string(rest) + "\"";
+        return error(target->member + " " + why + given);
     }
-    if (command == "frames") {
-        int n = 0;
-        float dt = kDefaultFrame;
-        if (!parseNumber(nextWord(rest), n) || n < 0) return error("frames needs a count");
-        if (!rest.empty() && (!parseNumber(nextWord(rest), dt) || !(dt >= 0) || dt > 10))
-            return error("frame time must be 0 to 10 seconds");
-        stepFrames(n, dt);
-        return "ok frame " + std::to_string(engine_.time().frameCount());
-    }
-    if (command == "scene") return "ok " + std::to_string(engine_.currentScene());
-    if (command == "scenes") {
-        std::string reply = "ok";
-        for (const auto& [index, name] : engine_.sceneList()) reply += " " + std::to_string(index) + ":" + name;
-        return reply;
-    }
-    if (command == "call" || command == "get") {
-        const std::string_view targetText = nextWord(rest);
-        const auto target = parseTarget(targetText);
-        if (!target) return error("expected Component[#k].member, got \"" + std::string(targetText) + "\"");
-        const ComponentType* type = TypeRegistry::instance().find(target->type);
-        if (!type) return error("no component class " + target->type);
-        std::size_t seen = 0;
-        Component* found = nullptr;
-        for (Component* c : engine_.world().componentsInCreationOrder())
-            if (c->type() == type && seen++ == target->instance) {
-                found = c;
-                break;
-            }
-        if (!found)
-            return error("the scene has no " + target->type + " #" + std::to_string(target->instance));
-        if (command == "call") {
-            const OperationInfo* op = type->operation(target->member);
-            if (!op) return error(target->type + " has no operation " + target->member);
-            std::string why;
-            const Argument arg = rest.empty() ? Argument{} : Argument{std::string(rest)};
-            if (!op->call(*found, arg, why)) {
-                const std::string given = rest.empty() ? "" : ", got \"" + std::string(rest) + "\"";
-                return error(target->member + " " + why + given);
-            }
-            return "ok";
-        }
-        const FieldInfo* field = type->field(target->member);
-        if (!field) return error(target->type + " has no field " + target->member);
-        const auto value = field->read(found, target->entry);
-        if (!value) return error(target->entry ? "no entry " + std::to_string(*target->entry) : "field cannot be shown");
-        return "ok " + *value;
-    }
-    if (command == "state") {
-        const std::string_view name = nextWord(rest);
-        const FieldInfo* field = TypeRegistry::instance().findShared(name);
-        if (!field) return error("no shared value " + std::string(name));
-        const auto value = field->read(nullptr, std::nullopt);
-        return value ? "ok " + *value : error("value cannot be shown");
-    }
-    if (command == "store") {
-        const std::string_view verb = nextWord(rest);
-        const std::string_view key = nextWord(rest);
-        if (key.empty()) return error("store needs a key");
-        if (verb == "get") return "ok " + std::to_string(engine_.store().getInt(key));
-        if (verb == "set") {
-            std::int32_t value = 0;
-            if (!parseNumber(nextWord(rest), value)) return error("store set needs a 32-bit whole number");
-            engine_.store().setInt(key, value);
-            return "ok";
-        }
-        return error("store takes get or set");
-    }
-    if (command == "axis") {
-        const std::string_view name = nextWord(rest);
-        float value = 0;
-        if (name.empty() || !parseNumber(nextWord(rest), value)) return error("axis needs a name and a value");
-        Input::setAxis(name, value);
+    return "ok";
+}
+
+std::string Console::get(std::string_view rest) {
+    const std::string_view targetText = nextWord(rest);
+    const auto target = parseTarget(targetText);
+    if (!target) return error("expected Component[#k].member, got \"" + std::string(targetText) + "\"");
+    const ComponentType* type = nullptr;
+    std::string why;
+    Component* found = findTarget(engine_.world(), *target, type, why);
+    if (!found) return why;
+    const FieldInfo* field = type->field(target->member);
+    if (!field) return error(target->type + " has no field " + target->member);
+    const auto value = field->read(found, target->entry);
+    if (!value) return error(target->entry ? "no entry " + std::to_string(*target->entry) : "field cannot be shown");
+    return "ok " + *value;
+}
+
+std::string Console::state(std::string_view rest) {
+    const std::string_view name = nextWord(rest);
+    const FieldInfo* field = TypeRegistry::instance().findShared(name);
+    if (!field) return error("no shared value " + std::string(name));
+    const auto value = field->read(nullptr, std::nullopt);
+    return value ? "ok " + *value : error("value cannot be shown");
+}
+
+std::string Console::store(std::string_view rest) {
+    const std::string_view verb = nextWord(rest);
+    const std::string_view key = nextWord(rest);
+    if (key.empty()) return error("store needs a key");
+    if (verb == "get") return "ok " + std::to_string(engine_.store().getInt(key));
+    if (verb == "set") {
+        std::int32_t value = 0;
+        if (!parseNumber(nextWord(rest), value)) return error("store set needs a 32-bit whole number");
+        engine_.store().setInt(key, value);
         return "ok";
     }
-    if (command == "press") {
-        const ObjectRef o = findObject(rest);
-        if (!o) return error("no object named " + std::string(rest));
-        UiButton* button = o.get<UiButton>();
-        if (!button) return error(std::string(rest) + " is not a button");
-        if (!button->enabled) return error("button disabled");
-        if (!o.shownInScene()) return error("button hidden");
-        button->click();
-        return "ok";
-    }
-    if (command == "drag" || command == "release") {
-        // The object name may hold spaces: for drag, the last two words are the position.
-        std::string_view name = rest;
-        Vec2 at;
-        if (command == "drag") {
-            const std::size_t ySep = name.find_last_of(' ');
-            const std::size_t xSep = ySep == std::string_view::npos ? ySep : name.find_last_of(' ', ySep - 1);
-            if (xSep == std::string_view::npos || !parseNumber(name.substr(ySep + 1), at.y) ||
-                !parseNumber(trim(name.substr(xSep + 1, ySep - xSep - 1)), at.x))
-                return error("drag needs an object name and x y in screen pixels");
-            name = trim(name.substr(0, xSep));
-        }
-        const ObjectRef o = findObject(name);
-        if (!o) return error("no object named " + std::string(name));
-        if (!o.get<UiRect>()) return error(std::string(name) + " is not a UI rectangle");
-        // Like a finger: the first drag touches down, release lifts where the last drag was.
-        const auto held = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.object == o; });
-        if (command == "drag") {
-            if (held == held_.end()) {
-                held_.push_back({o, at});
-                Ui::pointerDown(o, {at, 0});
-            } else {
-                held->at = at;
-            }
-            Ui::drag(o, {at, 0});
+    return error("store takes get or set");
+}
+
+std::string Console::axis(std::string_view rest) {
+    const std::string_view name = nextWord(rest);
+    float value = 0;
+    if (name.empty() || !parseNumber(nextWord(rest), value)) return error("axis needs a name and a value");
+    Input::setAxis(name, value);
+    return "ok";
+}
+
+std::string Console::press(std::string_view name) {
+    const ObjectRef o = findObject(name);
+    if (!o) return error("no object named " + std::string(name));
+    UiButton* button = o.get<UiButton>();
+    if (!button) return error(std::string(name) + " is not a button");
+    if (!button->enabled) return error("button disabled");
+    if (!o.shownInScene()) return error("button hidden");
+    button->click();
+    return "ok";
+}
+
+std::string Console::drag(std::string_view rest) {
+    // The object name may hold spaces: the last two words are the position.
+    Vec2 at;
+    const std::size_t ySep = rest.find_last_of(' ');
+    const std::size_t xSep = ySep == std::string_view::npos ? ySep : rest.find_last_of(' ', ySep - 1);
+    if (xSep == std::string_view::npos || !parseNumber(rest.substr(ySep + 1), at.y) ||
+        !parseNumber(trimSpace(rest.substr(xSep + 1, ySep - xSep - 1)), at.x))
+        return error("drag needs an object name and x y in screen pixels");
+    return touch(trimSpace(rest.substr(0, xSep)), true, at);
+}
+
+std::string Console::release(std::string_view name) { return touch(name, false, {}); }
+
+std::string Console::touch(std::string_view name, bool down, Vec2 at) {
+    const ObjectRef o = findObject(name);
+    if (!o) return error("no object named " + std::string(name));
+    if (!o.get<UiRect>()) return error(std::string(name) + " is not a UI rectangle");
+    // Like a finger: the first drag touches down, release lifts where the last drag was.
+    const auto held = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.object == o; });
+    if (down) {
+        if (held == held_.end()) {
+            held_.push_back({o, at});
+            Ui::pointerDown(o, {at, 0});
         } else {
-            const Vec2 liftAt = held == held_.end() ? o.get<UiRect>()->screenPosition() : held->at;
-            if (held != held_.end()) held_.erase(held);
-            Ui::pointerUp(o, {liftAt, 0});
+            held->at = at;
         }
-        return "ok";
+        Ui::drag(o, {at, 0});
+    } else {
+        const Vec2 liftAt = held == held_.end() ? o.get<UiRect>()->screenPosition() : held->at;
+        if (held != held_.end()) held_.erase(held);
+        Ui::pointerUp(o, {liftAt, 0});
     }
-    if (command == "drive") return VehicleConsole::drive(rest);
-    if (command == "enter") return VehicleConsole::enter();
-    if (command == "exit") return VehicleConsole::exit();
-    if (command == "pos") {
-        const ObjectRef o = findObject(rest);
-        if (!o) return error("no object named " + std::string(rest));
-        const Vec3 p = o.position();
-        return "ok " + floatText(p.x) + " " + floatText(p.y) + " " + floatText(p.z);
+    return "ok";
+}
+
+std::string Console::pos(std::string_view name) {
+    const ObjectRef o = findObject(name);
+    if (!o) return error("no object named " + std::string(name));
+    const Vec3 p = o.position();
+    return "ok " + floatText(p.x) + " " + floatText(p.y) + " " + floatText(p.z);
+}
+
+std::string Console::ray(std::string_view rest) {
+    // ray x y z dx dy dz [distance]: what a shot from there would hit.
+    float v[7] = {0, 0, 0, 0, 0, 0, 1000};
+    int given = 0;
+    for (; given < 7 && !rest.empty(); ++given)
+        if (!parseNumber(nextWord(rest), v[given])) return error("ray needs x y z dx dy dz and an optional distance");
+    if (given < 6 || !rest.empty()) return error("ray needs x y z dx dy dz and an optional distance");
+    const auto hit = Physics::raycast({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, v[6]);
+    if (!hit) return "ok none";
+    const float millimetres = std::round(hit->distance * 1000.0f) / 1000.0f;  // readable, and the same on every machine
+    return "ok " + floatText(millimetres) + " " + hit->object.name();
+}
+
+std::string Console::log(std::string_view, std::ostream& before) {
+    std::lock_guard lock(capturedMutex_);
+    if (dropped_ > 0) before << "| (" << dropped_ << " earlier lines dropped)\n";
+    for (const std::string& l : captured_) before << "| " << l << '\n';
+    captured_.clear();
+    dropped_ = 0;
+    return "ok";
+}
+
+std::string Console::quit(std::string_view) {
+    stopping_ = true;
+    return "ok";
+}
+
+std::string Console::help(std::string_view rest) {
+    const std::string_view name = nextWord(rest);
+    std::string reply = "ok";
+    for (const ConsoleCommand& command : commands_) {
+        if (name.empty()) reply += " " + command.name;
+        else if (command.name == name) return "ok " + command.usage;
     }
-    if (command == "ray") {
-        // ray x y z dx dy dz [distance]: what a shot from there would hit.
-        float v[7] = {0, 0, 0, 0, 0, 0, 1000};
-        int given = 0;
-        for (; given < 7 && !rest.empty(); ++given)
-            if (!parseNumber(nextWord(rest), v[given])) return error("ray needs x y z dx dy dz and an optional distance");
-        if (given < 6 || !rest.empty()) return error("ray needs x y z dx dy dz and an optional distance");
-        const auto hit = Physics::raycast({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, v[6]);
-        if (!hit) return "ok none";
-        const float millimetres = std::round(hit->distance * 1000.0f) / 1000.0f;  // readable, and the same on every machine
-        return "ok " + floatText(millimetres) + " " + hit->object.name();
-    }
-    if (command == "log") {
-        std::lock_guard lock(capturedMutex_);
-        if (dropped_ > 0) out << "| (" << dropped_ << " earlier lines dropped)\n";
-        for (const std::string& l : captured_) out << "| " << l << '\n';
-        captured_.clear();
-        dropped_ = 0;
-        return "ok";
-    }
-    if (command == "quit") {
-        stop = true;
-        return "ok";
-    }
-    return error("unknown command " + std::string(command));
+    return name.empty() ? reply : error("unknown command " + std::string(name));
 }
 
 }  // namespace rh

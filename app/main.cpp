@@ -8,17 +8,21 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/Console.h"
 #include "app/DataFolder.h"
+#include "app/DataFolderLock.h"
 #include "app/LogFile.h"
 #include "app/OnlineSettings.h"
+#include "app/SettingsFile.h"
 #include "content/GameContent.h"
 #include "desktop/DesktopFrontEnd.h"
 #include "engine/Engine.h"
 #include "engine/net/MultiplayerClient.h"
 #include "engine/store/SqliteStore.h"
 #include "headless/HeadlessBackend.h"
+#include "progress/ProgressStore.h"
 
 namespace {
 
@@ -27,6 +31,7 @@ struct Options {
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::uint64_t> seed;
     std::optional<std::filesystem::path> script;
+    std::optional<std::string> ads;  // the test ad service's keys, over the settings file's
     std::optional<std::string> server;  // online play's room server, HOST:PORT
     // The window only.
     std::optional<std::pair<int, int>> windowSize;
@@ -35,9 +40,11 @@ struct Options {
 };
 
 constexpr std::string_view kUsage =
-    "usage: roadhaven --headless [--data-dir DIR] [--seed N] [--script FILE] [--server HOST:PORT]\n"
-    "       roadhaven [--data-dir DIR] [--seed N] [--script FILE] [--server HOST:PORT] [--window WxH]\n"
-    "                 [--fullscreen] [--screenshots DIR]\n";
+    "usage: roadhaven --headless [--data-dir DIR] [--seed N] [--script FILE] [--ads KEY=VALUE,...]\n"
+    "                 [--server HOST:PORT]\n"
+    "       roadhaven [--data-dir DIR] [--seed N] [--script FILE] [--ads KEY=VALUE,...] [--server HOST:PORT]\n"
+    "                 [--window WxH] [--fullscreen] [--screenshots DIR]\n"
+    "  --ads fill=F,latency=S,fail=none|no-fill|network|invalid-placement|show[,game-id=ID]\n";
 
 std::optional<std::pair<int, int>> parseSize(std::string_view text) {
     const std::size_t x = text.find('x');
@@ -74,6 +81,10 @@ std::optional<Options> parse(int argc, char** argv) {
             auto v = value();
             if (!v) return std::nullopt;
             o.script = std::filesystem::path(*v);
+        } else if (a == "--ads") {
+            auto v = value();
+            if (!v || v->empty()) return std::nullopt;
+            o.ads = std::string(*v);
         } else if (a == "--server") {
             auto v = value();
             rh::MultiplayerSettings check;
@@ -105,9 +116,24 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
+    // Read before anything opens, so a bad script name costs no window and no start-up.
+    std::ifstream script;
+    if (options->script) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(*options->script, ec)) {
+            std::cerr << "roadhaven: cannot read script " << options->script->string() << ": it is a folder\n";
+            return 2;
+        }
+        script.open(*options->script);
+        if (!script) {
+            std::cerr << "roadhaven: cannot read script " << options->script->string() << "\n";
+            return 2;
+        }
+    }
     const std::filesystem::path data = rh::dataFolder(options->dataDir);
     std::error_code ec;
     std::filesystem::create_directories(data, ec);
+    const rh::DataFolderLock folderLock(data);
 
     rh::HeadlessBackend headless;
     std::unique_ptr<rh::DesktopFrontEnd> desktop;
@@ -128,12 +154,26 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The ad service's behaviour: the data folder's settings, then the command line over them.
+    rh::TestAdSettings ads;
+    std::vector<std::string> settingsProblems;
+    rh::SettingsFile::read(data / rh::SettingsFile::kName, ads, settingsProblems);
+    if (options->ads) {
+        std::string why;
+        if (!ads.apply(*options->ads, why)) {
+            std::cerr << "roadhaven: --ads: " << why << "\n" << kUsage;
+            return 2;
+        }
+    }
+
+    // The log file outlives the engine: the store's threads still log while it closes.
+    rh::LogFile logFile(data / "roadhaven.log");
     rh::EngineOptions engineOptions;
     engineOptions.seed = options->seed.value_or(std::random_device{}());
+    engineOptions.ads = std::move(ads);
     engineOptions.backend = desktop ? static_cast<rh::Backend*>(desktop.get()) : &headless;
     rh::Engine engine(std::move(engineOptions));
 
-    rh::LogFile logFile(data / "roadhaven.log");
     engine.log().addSink([](std::string_view line) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
@@ -147,22 +187,27 @@ int main(int argc, char** argv) {
     if (options->server) (void)rh::setServerAddress(online, *options->server);
     rh::MultiplayerClient::of(engine).setSettings(online);
 
-    engine.setStore(rh::SqliteStore::open({data / "progress.db", [&engine](std::string_view line) {
-                                               engine.log().line(line);
-                                           }, {}}));
+    rh::SqliteStoreOptions storeOptions;
+    storeOptions.file = data / "progress.db";
+    storeOptions.log = [&engine](std::string_view line) { engine.log().line(line); };
+    storeOptions.playedMarker = std::string(rh::ProgressStore::kFirstTimePlay);
+    // Two copies saving into one folder would overwrite each other's coins; the second
+    // still plays (two players on one machine online), on the first's progress.
+    if (folderLock.state() == rh::DataFolderLock::State::Busy) {
+        storeOptions.readOnly = true;
+        engine.log().line("APP: another copy of the game is using " + data.string() +
+                          "; playing on its saved progress, nothing will be saved this run");
+    }
+    engine.setStore(rh::SqliteStore::open(std::move(storeOptions)));
 
     rh::declareGameTypes(rh::TypeRegistry::instance());
     for (auto& scene : rh::gameScenes()) engine.registerScene(scene.buildIndex, scene.name, scene.build);
 
     rh::Console console(engine);
+    for (const std::string& line : settingsProblems) engine.log().line(line);  // the console's log shows them too
     if (desktop) desktop->attach(engine);
     engine.loadNow(0);
     if (options->script) {
-        std::ifstream script(*options->script);
-        if (!script) {
-            std::cerr << "roadhaven: cannot read script " << options->script->string() << "\n";
-            return 2;
-        }
         if (desktop)
             desktop->runRoute([&console](std::string_view line, std::ostream& out) { return console.execute(line, out); },
                               script, std::cout);

@@ -1,20 +1,21 @@
 #include "city/CityManager.h"
 
+#include "effects/ScreenFade.h"
 #include "platform/Audio.h"
 #include "platform/Input.h"
 #include "platform/Scenes.h"
 #include "platform/Time.h"
 #include "platform/Vehicle.h"
 #include "platform/VehicleSettings.h"
+#include "progress/DrivingChoices.h"
+#include "progress/OnlineRoot.h"
 #include "progress/PlateSpawnShared.h"
 
 namespace rh {
 namespace {
 
-constexpr std::string_view kOnlineRootName = "Tamso_QuantaScripts";
 constexpr float kExitButtonTopSpeed = 20.0f;  // km/h
 constexpr float kHornThreshold = 0.1f;
-constexpr int kMenuStartScene = 0;
 
 bool isIndex(std::int32_t i, std::size_t size) { return i >= 0 && static_cast<std::size_t>(i) < size; }
 
@@ -35,14 +36,11 @@ void CityManager::onStart() {
     // The pause and slow-motion buttons may have left the last scene held and silent.
     Audio::setPaused(false);
     Time::setScale(1.0f);
-    if (ObjectRef online = findObject(kOnlineRootName)) online.destroy();
+    OnlineRoot::remove();
     showChosenCar();
     VehicleSettings::selectMobileController(SteeringControl ? VehicleSettings::kSteeringWheel
                                                             : VehicleSettings::kTouchButtons);
-    if (ShadowSelect == 0)
-        LightNshadows.setShadows(Shadows::Soft);
-    else if (ShadowSelect == 1)
-        LightNshadows.setShadows(Shadows::None);
+    DrivingChoices::applyShadows(LightNshadows);
 }
 
 void CityManager::publishSounds() {
@@ -74,7 +72,7 @@ void CityManager::onFrame() {
         CarHornSound.stop();
     }
     if (UseSpeedExitBTN) updateExitButton();
-    if (HaveBackgroundFade) fadeBackground();
+    if (HaveBackgroundFade) ScreenFade::fadeOutStep(BackgroundFade, BackgroundFadeObj, FadeTimer * 0.01f);
 }
 
 void CityManager::updateExitButton() {
@@ -84,18 +82,7 @@ void CityManager::updateExitButton() {
         ExitCarBTN.hide();
 }
 
-void CityManager::fadeBackground() {
-    // A fixed step per frame: the fade follows the frame rate, as the menu's fades do.
-    Color c = BackgroundFade.color();
-    c.a -= FadeTimer * 0.01f;
-    BackgroundFade.setColor(c);
-    if (c.a <= 0.01f) BackgroundFadeObj.hide();
-}
-
-void CityManager::ControlSelect(int choice) {
-    if (choice == 0) VehicleSettings::selectMobileController(VehicleSettings::kTouchButtons);
-    else if (choice == 1) VehicleSettings::selectMobileController(VehicleSettings::kSteeringWheel);
-}
+void CityManager::ControlSelect(int choice) { DrivingChoices::selectSteering(choice); }
 
 void CityManager::RestartScene() {
     Time::setScale(1.0f);
@@ -106,7 +93,7 @@ void CityManager::RestartScene() {
 void CityManager::Quit() {
     Time::setScale(1.0f);
     LoadingPanel.show();
-    Scenes::load(kMenuStartScene);
+    Scenes::load(Scenes::kStartScene);
 }
 
 void CityManager::ShowNormalAds() {}

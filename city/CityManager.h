@@ -79,7 +79,6 @@ private:
     void publishSounds();
     void showChosenCar();
     void updateExitButton();
-    void fadeBackground();
 
     std::int32_t Count = 0;
 };

@@ -4,6 +4,7 @@
 #include "platform/Time.h"
 #include "platform/Vehicle.h"
 #include "progress/ProgressStore.h"
+#include "progress/Saturating.h"
 
 namespace rh {
 
@@ -22,9 +23,10 @@ void DriftControl::onFrame() {
     if (VehicleController::IsDriftNow) {
         DriftPointSound.show();
         DriftText.show();
-        DriftScore += 25;
+        DriftScore = saturatingAdd(DriftScore, 25);
         DriftPoints.setText("x" + std::to_string(DriftScore));
-        TotalPoints += DriftScore / 10;
+        // The gain grows with the scene's score, so a long scene reaches the 32-bit limit.
+        TotalPoints = saturatingAdd(TotalPoints, DriftScore / 10);
         ProgressStore::write(ProgressStore::kDriftPoints, TotalPoints);
     }
     if (!VehicleController::IsDriftNow) {

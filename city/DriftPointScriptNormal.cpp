@@ -5,6 +5,7 @@
 #include "platform/Time.h"
 #include "platform/Vehicle.h"
 #include "progress/ProgressStore.h"
+#include "progress/Saturating.h"
 #include "progress/TPScontrolShared.h"
 
 namespace rh {
@@ -22,7 +23,7 @@ void DriftPointScriptNormal::onFrame() {
     if (VehicleController::IsDriftNow) {
         DriftPointSound.show();
         DriftText.show();
-        DriftScore += DriftScoreMultiplier;
+        DriftScore = saturatingAdd(DriftScore, DriftScoreMultiplier);
         if (Use3DText)
             DriftPoints3D.setText(std::to_string(DriftScore));
         else
@@ -38,8 +39,8 @@ void DriftPointScriptNormal::onFrame() {
 void DriftPointScriptNormal::bankDrift() {
     // A drift of 10 or less is a wobble, not a drift.
     if (DriftScore <= 10) return;
-    TotalPoints += DriftScore;
-    TPScontrolShared::Coins += DriftScore;
+    TotalPoints = saturatingAdd(TotalPoints, DriftScore);
+    TPScontrolShared::Coins = saturatingAdd(TPScontrolShared::Coins, DriftScore);
     ProgressStore::write(ProgressStore::kCoins, TotalPoints);
 }
 

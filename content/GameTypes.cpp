@@ -1,4 +1,5 @@
 #include "content/GameContent.h"
+#include "ads/AdsTypes.h"
 #include "challenges/ChallengeTypes.h"
 #include "city/CityTypes.h"
 #include "content/SceneGlue.h"
@@ -16,6 +17,7 @@ void declareGameTypes(TypeRegistry& registry) {
     declareEffectsTypes(registry);
     declareCityTypes(registry);
     declareChallengeTypes(registry);
+    declareAdsTypes(registry);
     declareVehicleTypes(registry);  // the vehicle package: StaticSpeed, IsDriftNow and its components
 
     // The scenes' own glue.

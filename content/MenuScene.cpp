@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "content/BuildIndex.h"
+#include "challenges/MenuStats.h"
 #include "content/CarModels.h"
-#include "content/SceneGlue.h"
 #include "content/ModelParts.h"
-#include "content/UiBuild.h"
+#include "content/SceneGlue.h"
+#include "content/SceneSounds.h"
+#include "content/SceneTable.h"
+#include "content/ScreenCovers.h"
 #include "effects/DestroyObject.h"
 #include "effects/ObjectCloseTimer.h"
 #include "effects/ObjectScale.h"
@@ -19,13 +21,13 @@
 #include "menu/BodyColor.h"
 #include "menu/LockedCars.h"
 #include "menu/MenuManager.h"
-#include "challenges/MenuStats.h"
 #include "menu/MoneyText.h"
 #include "menu/WheelColor.h"
 #include "platform/Camera.h"
 #include "platform/Light.h"
 #include "platform/Meshes.h"
 #include "platform/SoundBank.h"
+#include "platform/UiBuild.h"
 
 namespace rh {
 namespace {
@@ -37,12 +39,6 @@ constexpr std::int32_t kStartScreenSeconds = 3;
 
 using ModelParts::addRenderer;
 using ModelParts::look;
-
-ObjectRef addSound(ObjectRef parent, std::string_view name, std::string_view clip) {
-    ObjectRef o = parent.createChild(name);
-    o.add<Sound>().clip = SoundBank::clip(clip);
-    return o;
-}
 
 /// The garage room and the platform the cars stand on; answers the turntable.
 ObjectRef buildGarage(LightRef& sunLight) {
@@ -85,11 +81,11 @@ ObjectRef buildGarage(LightRef& sunLight) {
 }
 
 ObjectRef buildStartScreen() {
-    ObjectRef screen = panel({}, "Start Screen", fill(), kPanelSolid);
-    text(screen, "Start Title", "ROADHAVEN", {{0.5f, 0.5f}, {0, 140}, {1400, 200}}, 150, kAccent, true);
-    text(screen, "Start Subtitle", "GARAGE", {{0.5f, 0.5f}, {0, 10}, {800, 80}}, 60, kWhite, true);
-    ObjectRef hint = text(screen, "Start Hint", "Opening the garage...", {{0.5f, 0.5f}, {0, -140}, {1000, 60}}, 40,
-                          kMuted);
+    ObjectRef screen = panel({}, "Start Screen", fill(), kCover);
+    text(screen, "Start Title", "ROADHAVEN", {.offset = {0, 140}, .size = {1400, 200}}, boldText(150, kAccent));
+    text(screen, "Start Subtitle", "GARAGE", {.offset = {0, 10}, .size = {800, 80}}, boldText(60));
+    ObjectRef hint = text(screen, "Start Hint", "Opening the garage...", {.offset = {0, -140}, .size = {1000, 60}},
+                          bodyText(40, kMuted));
     auto& pulse = hint.add<ObjectScale>();
     pulse.TextScale = hint;
     return screen;
@@ -103,18 +99,30 @@ struct TopBar {
 TopBar buildTopBar(MenuManager& menu, PanelSwitch& openSettings) {
     TopBar bar;
     bar.root = node({}, "Top Bar", fill());
-    ObjectRef coins = panel(bar.root, "Coins Panel", {{1, 1}, {-60, -50}, {380, 90}, {1, 1}}, kPanel, 20);
-    ObjectRef coin = panel(coins, "Coins Icon", {{0, 0.5f}, {50, 0}, {52, 52}}, kAccent, 26);
-    panel(coin, "Coins Icon Rim", {{0.5f, 0.5f}, {}, {30, 30}}, Color::hex(0xb07c00), 15);
-    ObjectRef coinsText = text(coins, "Coins Text", "$0", {{1, 0.5f}, {-24, 0}, {290, 80}, {1, 0.5f}}, 52, kAccent,
-                               true, TextAlign::Right);
+    ObjectRef coins =
+        panel(bar.root, "Coins Panel",
+              {.anchor = Anchor::kTopRight, .offset = {-60, -50}, .size = {380, 90}, .pivot = Anchor::kTopRight},
+              Panel{kPanelColor, 20});
+    ObjectRef coin =
+        panel(coins, "Coins Icon", {.anchor = Anchor::kLeft, .offset = {50, 0}, .size = {52, 52}}, Panel{kAccent, 26});
+    panel(coin, "Coins Icon Rim", centred({30, 30}), Panel{Color::hex(0xb07c00), 15});
+    ObjectRef coinsText =
+        text(coins, "Coins Text", "$0",
+             {.anchor = Anchor::kRight, .offset = {-24, 0}, .size = {290, 80}, .pivot = Anchor::kRight},
+             boldText(52, kAccent).aligned(TextAlign::Right));
     bar.coins = coinsText.get<UiText>();
 
-    button(bar.root, "Settings Button", "SETTINGS", {{1, 1}, {-460, -50}, {240, 90}, {1, 1}}, 34)
+    button(bar.root, "Settings Button", "SETTINGS",
+           {.anchor = Anchor::kTopRight, .offset = {-460, -50}, .size = {240, 90}, .pivot = Anchor::kTopRight},
+           buttonLook(34))
         .bind(openSettings, "Show");
-    button(bar.root, "Link Button", "MORE GAMES", {{1, 1}, {-720, -50}, {240, 90}, {1, 1}}, 34)
+    button(bar.root, "Link Button", "MORE GAMES",
+           {.anchor = Anchor::kTopRight, .offset = {-720, -50}, .size = {240, 90}, .pivot = Anchor::kTopRight},
+           buttonLook(34))
         .bind(menu, "OpenURL", std::string(kLink));
-    button(bar.root, "Quit Button", "QUIT", {{0, 1}, {60, -50}, {200, 90}, {0, 1}}, 34, Color::hex(0x5a2326, 0.95f))
+    button(bar.root, "Quit Button", "QUIT",
+           {.anchor = Anchor::kTopLeft, .offset = {60, -50}, .size = {200, 90}, .pivot = Anchor::kTopLeft},
+           buttonLook(34, Color::hex(0x5a2326, 0.95f)))
         .bind(menu, "ExitFromGame");
     return bar;
 }
@@ -126,13 +134,19 @@ struct RecordsPanel {
 
 RecordsPanel buildRecords() {
     RecordsPanel p;
-    p.root = panel({}, "Records Panel", {{0, 0.5f}, {60, 60}, {440, 600}, {0, 0.5f}}, kPanel, 24);
+    p.root =
+        panel({}, "Records Panel",
+              {.anchor = Anchor::kLeft, .offset = {60, 60}, .size = {440, 600}, .pivot = Anchor::kLeft}, kSidePanel);
     auto row = [&](float y, std::string_view label, std::string_view valueName) {
-        text(p.root, std::string(valueName) + " Label", std::string(label), {{0.5f, 1}, {0, y}, {400, 40}, {0.5f, 1}},
-             28, kMuted);
-        return text(p.root, valueName, "0", {{0.5f, 1}, {0, y - 40}, {400, 56}, {0.5f, 1}}, 44, kWhite, true);
+        text(p.root, std::string(valueName) + " Label", std::string(label),
+             {.anchor = Anchor::kTop, .offset = {0, y}, .size = {400, 40}, .pivot = Anchor::kTop},
+             bodyText(28, kMuted));
+        return text(p.root, valueName, "0",
+                    {.anchor = Anchor::kTop, .offset = {0, y - 40}, .size = {400, 56}, .pivot = Anchor::kTop},
+                    boldText(44));
     };
-    text(p.root, "Records Title", "RECORDS", {{0.5f, 1}, {0, -24}, {400, 50}, {0.5f, 1}}, 36, kAccent, true);
+    text(p.root, "Records Title", "RECORDS",
+         {.anchor = Anchor::kTop, .offset = {0, -24}, .size = {400, 50}, .pivot = Anchor::kTop}, boldText(36, kAccent));
     p.drift = row(-90, "DRIFT POINTS", "Drift Points Text").get<UiText>();
     ObjectRef highest = row(-200, "HIGHEST DISTANCE", "Highest Distance Text");
     ObjectRef total = row(-310, "TOTAL DISTANCE", "Total Distance Text");
@@ -145,12 +159,17 @@ RecordsPanel buildRecords() {
 }
 
 ObjectRef buildPaintPanel(MenuManager& menu) {
-    ObjectRef p = panel({}, "Paint Panel", {{1, 0.5f}, {-60, 60}, {440, 600}, {1, 0.5f}}, kPanel, 24);
+    ObjectRef p =
+        panel({}, "Paint Panel",
+              {.anchor = Anchor::kRight, .offset = {-60, 60}, .size = {440, 600}, .pivot = Anchor::kRight}, kSidePanel);
     auto& body = p.add<BodyColor>();
     auto& wheels = p.add<WheelColor>();
     body.EndValue = CarModels::kPaints - 1;
     wheels.EndValue = CarModels::kPaints - 1;
-    const auto at = [](float x, float y, float w, float h) { return Place{{0, 1}, {x, y}, {w, h}, {0, 1}}; };
+    // The panel's rows are laid out from its top left corner.
+    const auto at = [](float x, float y, float w, float h) {
+        return Place{.anchor = Anchor::kTopLeft, .offset = {x, y}, .size = {w, h}, .pivot = Anchor::kTopLeft};
+    };
 
     // Two rows of six swatches per part; a swatch button calls c1 to c12.
     auto swatches = [&](Component& target, std::string_view what, float top, const std::vector<MaterialRef>& paints) {
@@ -158,21 +177,22 @@ ObjectRef buildPaintPanel(MenuManager& menu) {
             const std::string n = std::to_string(i + 1);
             const float x = 40 + static_cast<float>(i % 6) * 62;
             const float y = top - static_cast<float>(i / 6) * 62;
-            button(p, std::string(what) + " Colour " + n, "", at(x, y, 52, 52), 20,
-                   paints[static_cast<std::size_t>(i)]->color)
+            button(p, std::string(what) + " Colour " + n, "", at(x, y, 52, 52),
+                   buttonLook(20, paints[static_cast<std::size_t>(i)]->color))
                 .bind(target, "c" + n);
         }
     };
-    text(p, "Paint Title", "PAINT", {{0.5f, 1}, {0, -24}, {400, 50}, {0.5f, 1}}, 36, kAccent, true);
-    text(p, "Body Label", "BODY", at(40, -80, 300, 40), 28, kWhite, true, TextAlign::Left);
+    text(p, "Paint Title", "PAINT",
+         {.anchor = Anchor::kTop, .offset = {0, -24}, .size = {400, 50}, .pivot = Anchor::kTop}, boldText(36, kAccent));
+    text(p, "Body Label", "BODY", at(40, -80, 300, 40), boldText(28).aligned(TextAlign::Left));
     swatches(body, "Body", -130, CarModels::bodyPaints());
-    button(p, "Body Back", "<", at(40, -264, 80, 56), 36).bind(body, "BackColor");
-    button(p, "Body Next", ">", at(130, -264, 80, 56), 36).bind(body, "NextColor");
-    button(p, "Factory Paint", "FACTORY", at(220, -264, 180, 56), 28).bind(menu, "ColorSelect", 0);
+    button(p, "Body Back", "<", at(40, -264, 80, 56), buttonLook(36)).bind(body, "BackColor");
+    button(p, "Body Next", ">", at(130, -264, 80, 56), buttonLook(36)).bind(body, "NextColor");
+    button(p, "Factory Paint", "FACTORY", at(220, -264, 180, 56), buttonLook(28)).bind(menu, "ColorSelect", 0);
 
-    text(p, "Wheel Label", "WHEELS", at(40, -340, 300, 40), 28, kWhite, true, TextAlign::Left);
+    text(p, "Wheel Label", "WHEELS", at(40, -340, 300, 40), boldText(28).aligned(TextAlign::Left));
     swatches(wheels, "Wheel", -390, CarModels::wheelPaints());
-    button(p, "Wheel Next", ">", at(40, -524, 80, 56), 36).bind(wheels, "NextColor");
+    button(p, "Wheel Next", ">", at(40, -524, 80, 56), buttonLook(36)).bind(wheels, "NextColor");
     return p;
 }
 
@@ -180,26 +200,31 @@ ObjectRef buildPaintPanel(MenuManager& menu) {
 /// locked car's buy button covers its drive button.
 ObjectRef buildCarControls(MenuManager& menu, LockedCars& shop, PanelSwitch& openModes) {
     ObjectRef controls = node({}, "Car Controls", fill());
-    button(controls, "Back Car", "<", {{0.5f, 0.5f}, {-380, 60}, {130, 180}}, 80).bind(menu, "BackCar");
-    button(controls, "Next Car", ">", {{0.5f, 0.5f}, {380, 60}, {130, 180}}, 80).bind(menu, "NextCar");
+    button(controls, "Back Car", "<", {.offset = {-380, 60}, .size = {130, 180}}, buttonLook(80)).bind(menu, "BackCar");
+    button(controls, "Next Car", ">", {.offset = {380, 60}, .size = {130, 180}}, buttonLook(80)).bind(menu, "NextCar");
 
     for (int i = 0; i < CarModels::kCount; ++i)
         button(controls, "Car Choice " + std::to_string(i + 1), std::to_string(i + 1),
-               {{0.5f, 1}, {(static_cast<float>(i) - 2.5f) * 90, -190}, {76, 66}}, 34)
+               {.anchor = Anchor::kTop, .offset = {(static_cast<float>(i) - 2.5f) * 90, -190}, .size = {76, 66}},
+               buttonLook(34))
             .bind(menu, "SelectCar", i);
 
     ObjectRef hint = text(controls, "Carousel Hint", "Use the arrows to look through the cars",
-                          {{0.5f, 1}, {0, -260}, {900, 44}}, 30, kMuted);
+                          {.anchor = Anchor::kTop, .offset = {0, -260}, .size = {900, 44}}, bodyText(30, kMuted));
     hint.add<DestroyObject>().Timer = 8;
 
     for (int i = 0; i < CarModels::kCount; ++i) {
-        ObjectRef group = node(controls, "Car Button " + std::to_string(i), {{0.5f, 0}, {0, 70}, {640, 220}, {0.5f, 0}});
-        text(group, "Car Name", std::string(CarModels::info(i).name), {{0.5f, 1}, {0, 0}, {640, 80}, {0.5f, 1}}, 64,
-             kWhite, true);
-        text(group, "Car Kind", std::string(CarModels::info(i).kind), {{0.5f, 1}, {0, -70}, {640, 40}, {0.5f, 1}}, 30,
-             kMuted);
+        ObjectRef group =
+            node(controls, "Car Button " + std::to_string(i),
+                 {.anchor = Anchor::kBottom, .offset = {0, 70}, .size = {640, 220}, .pivot = Anchor::kBottom});
+        text(group, "Car Name", std::string(CarModels::info(i).name),
+             {.anchor = Anchor::kTop, .size = {640, 80}, .pivot = Anchor::kTop}, boldText(64));
+        text(group, "Car Kind", std::string(CarModels::info(i).kind),
+             {.anchor = Anchor::kTop, .offset = {0, -70}, .size = {640, 40}, .pivot = Anchor::kTop},
+             bodyText(30, kMuted));
         UiButton& drive = button(group, "Drive Car " + std::to_string(i), "DRIVE",
-                                 {{0.5f, 0}, {0, 0}, {420, 100}, {0.5f, 0}}, 48, Color::hex(0x30a46c, 0.95f));
+                                 {.anchor = Anchor::kBottom, .size = {420, 100}, .pivot = Anchor::kBottom},
+                                 buttonLook(48, Color::hex(0x30a46c, 0.95f)));
         drive.bind(openModes, "Show");
         ObjectRef label = drive.object().child("Label");
         auto& pulse = label.add<ObjectScale>();
@@ -212,7 +237,8 @@ ObjectRef buildCarControls(MenuManager& menu, LockedCars& shop, PanelSwitch& ope
         if (static_cast<std::size_t>(i) < kCarPrices.size()) {
             UiButton& lock = button(group, "Car Lock " + std::to_string(i),
                                     "BUY " + moneyText(kCarPrices[static_cast<std::size_t>(i)]),
-                                    {{0.5f, 0}, {0, 0}, {420, 100}, {0.5f, 0}}, 44, Color::hex(0xb07c00));
+                                    {.anchor = Anchor::kBottom, .size = {420, 100}, .pivot = Anchor::kBottom},
+                                    buttonLook(44, Color::hex(0xb07c00)));
             lock.bind(shop, "BuyThisCar", i);
             shop.CarLockedBTN.push_back(lock.object());
             shop.Price.push_back(kCarPrices[static_cast<std::size_t>(i)]);
@@ -223,92 +249,110 @@ ObjectRef buildCarControls(MenuManager& menu, LockedCars& shop, PanelSwitch& ope
 
 /// The mode list: every gameplay scene, by build index.
 ObjectRef buildModeSelect(MenuManager& menu, LockedCars& shop, PanelSwitch& closeModes) {
-    ObjectRef modes = panel({}, "Mode Select", fill(), Color::hex(0x0d0e11, 0.92f));
+    ObjectRef modes = panel({}, "Mode Select", fill(), Panel{Color::hex(0x0d0e11, 0.92f), 0});
     modes.add<UiButton>();  // the backdrop takes the clicks meant for the garage behind it
-    text(modes, "Mode Title", "CHOOSE A MODE", {{0.5f, 1}, {0, -70}, {1200, 90}, {0.5f, 1}}, 72, kAccent, true);
-    const auto& all = BuildIndex::gameplayModes();
-    auto modeButton = [&](const BuildIndex::Mode& mode, Vec2 at, Vec2 size, bool pickDriveStyle) {
-        UiButton& b = button(modes, "Mode " + std::string(mode.title), std::string(mode.title),
-                             {{0.5f, 1}, at, size, {0.5f, 1}}, 34);
-        b.bind(menu, pickDriveStyle ? "SceneNumber" : "SelectSceneToLoad", mode.buildIndex);
+    text(modes, "Mode Title", "CHOOSE A MODE",
+         {.anchor = Anchor::kTop, .offset = {0, -70}, .size = {1200, 90}, .pivot = Anchor::kTop},
+         boldText(72, kAccent));
+    // Each mode button is its scene's row: its object name, title and how it starts.
+    auto modeButton = [&](int buildIndex, Vec2 at, Vec2 size) {
+        const SceneRow& row = sceneRow(buildIndex);
+        UiButton& b =
+            button(modes, row.menuButton, std::string(row.title),
+                   {.anchor = Anchor::kTop, .offset = at, .size = size, .pivot = Anchor::kTop}, buttonLook(34));
+        b.bind(menu, std::string(menuOperation(row.start)), row.buildIndex);
         return &b;
     };
-    auto find = [&](int index) -> const BuildIndex::Mode& {
-        for (const auto& m : all)
-            if (m.buildIndex == index) return m;
-        return all.front();
-    };
 
-    text(modes, "Free Modes Label", "DRIVE", {{0.5f, 1}, {0, -190}, {600, 44}, {0.5f, 1}}, 32, kMuted, true);
-    modeButton(find(BuildIndex::kCity), {-520, -240}, {480, 100}, true);
-    modeButton(find(BuildIndex::kCityDriftCoins), {0, -240}, {480, 100}, true);
-    modeButton(find(BuildIndex::kHighway), {520, -240}, {480, 100}, true);
+    text(modes, "Free Modes Label", "DRIVE",
+         {.anchor = Anchor::kTop, .offset = {0, -190}, .size = {600, 44}, .pivot = Anchor::kTop}, boldText(32, kMuted));
+    modeButton(BuildIndex::kCity, {-520, -240}, {480, 100});
+    modeButton(BuildIndex::kCityDriftCoins, {0, -240}, {480, 100});
+    modeButton(BuildIndex::kHighway, {520, -240}, {480, 100});
 
-    text(modes, "Time Trials Label", "TIME TRIALS", {{0.5f, 1}, {0, -370}, {600, 44}, {0.5f, 1}}, 32, kMuted, true);
+    text(modes, "Time Trials Label", "TIME TRIALS",
+         {.anchor = Anchor::kTop, .offset = {0, -370}, .size = {600, 44}, .pivot = Anchor::kTop}, boldText(32, kMuted));
     for (int r = 0; r < BuildIndex::kTimeTrials; ++r) {
-        UiButton* trial = modeButton(find(BuildIndex::kTimeTrial1 + r),
-                                     {(static_cast<float>(r) - 1) * 400, -420}, {360, 100}, true);
+        UiButton* trial =
+            modeButton(BuildIndex::kTimeTrial1 + r, {(static_cast<float>(r) - 1) * 400, -420}, {360, 100});
         if (r == 0) continue;
         // Winning a time trial opens the next one: the lock of race r - 1 covers trial r.
         UiButton& lock = button(trial->object(), "Race Lock " + std::to_string(r), "WIN TRIAL " + std::to_string(r),
-                                {{0.5f, 0.5f}, {}, {360, 100}}, 28, Color::hex(0x3a3d42));
+                                centred({360, 100}), buttonLook(28, Color::hex(0x3a3d42)));
         shop.RaceLockedObj.push_back(lock.object());
     }
 
-    text(modes, "Career Label", "CAREER", {{0.5f, 1}, {0, -550}, {600, 44}, {0.5f, 1}}, 32, kMuted, true);
+    text(modes, "Career Label", "CAREER",
+         {.anchor = Anchor::kTop, .offset = {0, -550}, .size = {600, 44}, .pivot = Anchor::kTop}, boldText(32, kMuted));
     for (int l = 0; l < BuildIndex::kCareerLevels; ++l) {
-        UiButton* level = modeButton(find(BuildIndex::kCareerFirst + l),
-                                     {(static_cast<float>(l) - 2.5f) * 270, -600}, {250, 100}, true);
+        UiButton* level = modeButton(BuildIndex::kCareerFirst + l, {(static_cast<float>(l) - 2.5f) * 270, -600},
+                                     {250, 100});
         // Only the first level is open from the start; each later one opens when the level
         // before it is complete ("RaceComplete" reaches its build index).
         level->enabled = l == 0;
     }
 
-    text(modes, "Online Label", "ONLINE", {{0.5f, 1}, {0, -730}, {600, 44}, {0.5f, 1}}, 32, kMuted, true);
-    modeButton(find(BuildIndex::kOnlineLobby), {-260, -780}, {480, 100}, false);
-    modeButton(find(BuildIndex::kOnlineRoom), {260, -780}, {480, 100}, true);
+    text(modes, "Online Label", "ONLINE",
+         {.anchor = Anchor::kTop, .offset = {0, -730}, .size = {600, 44}, .pivot = Anchor::kTop}, boldText(32, kMuted));
+    modeButton(BuildIndex::kOnlineLobby, {-260, -780}, {480, 100});
+    modeButton(BuildIndex::kOnlineRoom, {260, -780}, {480, 100});
 
-    button(modes, "Mode Back", "BACK", {{0, 0}, {60, 60}, {240, 100}, {0, 0}}, 40).bind(closeModes, "Hide");
+    button(modes, "Mode Back", "BACK",
+           {.anchor = Anchor::kBottomLeft, .offset = {60, 60}, .size = {240, 100}, .pivot = Anchor::kBottomLeft})
+        .bind(closeModes, "Hide");
     return modes;
 }
 
 ObjectRef buildDriveMode(MenuManager& menu) {
-    ObjectRef panelObj = panel({}, "Drive Mode", fill(), Color::hex(0x0d0e11, 0.95f));
+    ObjectRef panelObj = panel({}, "Drive Mode", fill(), Panel{Color::hex(0x0d0e11, 0.95f), 0});
     panelObj.add<UiButton>();
-    text(panelObj, "Drive Mode Title", "DRIVE STYLE", {{0.5f, 1}, {0, -160}, {1200, 90}, {0.5f, 1}}, 72, kAccent,
-         true);
+    text(panelObj, "Drive Mode Title", "DRIVE STYLE",
+         {.anchor = Anchor::kTop, .offset = {0, -160}, .size = {1200, 90}, .pivot = Anchor::kTop},
+         boldText(72, kAccent));
     const char* styles[4] = {"STANDARD", "SPORT", "DRIFT", "SEMI-ARCADE"};
     for (int s = 0; s < 4; ++s)
         button(panelObj, std::string("Drive ") + styles[s], styles[s],
-               {{0.5f, 0.5f}, {(static_cast<float>(s) - 1.5f) * 400, 60}, {360, 140}}, 40)
+               {.offset = {(static_cast<float>(s) - 1.5f) * 400, 60}, .size = {360, 140}})
             .bind(menu, "DriveModeWithSceneLoad", s);
-    button(panelObj, "Drive Keep Current", "KEEP CURRENT STYLE", {{0.5f, 0.5f}, {0, -160}, {620, 100}}, 36)
+    button(panelObj, "Drive Keep Current", "KEEP CURRENT STYLE", {.offset = {0, -160}, .size = {620, 100}},
+           buttonLook(36))
         .bind(menu, "LoadSceneAfterOptionsSelect");
     auto& back = panelObj.add<PanelSwitch>();
     back.Targets = {panelObj};
-    button(panelObj, "Drive Back", "BACK", {{0, 0}, {60, 60}, {240, 100}, {0, 0}}, 40).bind(back, "Hide");
+    button(panelObj, "Drive Back", "BACK",
+           {.anchor = Anchor::kBottomLeft, .offset = {60, 60}, .size = {240, 100}, .pivot = Anchor::kBottomLeft})
+        .bind(back, "Hide");
     return panelObj;
 }
 
 ObjectRef buildSettings(MenuManager& menu) {
-    ObjectRef settings = panel({}, "Settings Panel", {{0.5f, 0.5f}, {}, {900, 560}}, kPanelSolid, 28);
+    ObjectRef settings = panel({}, "Settings Panel", centred({900, 560}), kDialog);
     settings.add<UiButton>();
     auto& pop = settings.add<PanelAnimation>();
     pop.PanelObj = settings;  // grows from nothing to full size in ten frames
-    text(settings, "Settings Title", "SETTINGS", {{0.5f, 1}, {0, -30}, {800, 70}, {0.5f, 1}}, 56, kAccent, true);
-    text(settings, "Shadows Label", "SHADOWS", {{0.5f, 1}, {0, -120}, {800, 44}, {0.5f, 1}}, 30, kMuted, true);
-    button(settings, "Shadows Soft", "SOFT", {{0.5f, 1}, {-180, -170}, {320, 90}, {0.5f, 1}}, 36)
+    text(settings, "Settings Title", "SETTINGS",
+         {.anchor = Anchor::kTop, .offset = {0, -30}, .size = {800, 70}, .pivot = Anchor::kTop}, boldText(56, kAccent));
+    text(settings, "Shadows Label", "SHADOWS",
+         {.anchor = Anchor::kTop, .offset = {0, -120}, .size = {800, 44}, .pivot = Anchor::kTop}, boldText(30, kMuted));
+    button(settings, "Shadows Soft", "SOFT",
+           {.anchor = Anchor::kTop, .offset = {-180, -170}, .size = {320, 90}, .pivot = Anchor::kTop}, buttonLook(36))
         .bind(menu, "GraphicsSet", 0);
-    button(settings, "Shadows None", "NONE", {{0.5f, 1}, {180, -170}, {320, 90}, {0.5f, 1}}, 36)
+    button(settings, "Shadows None", "NONE",
+           {.anchor = Anchor::kTop, .offset = {180, -170}, .size = {320, 90}, .pivot = Anchor::kTop}, buttonLook(36))
         .bind(menu, "GraphicsSet", 1);
-    text(settings, "Controls Label", "STEERING", {{0.5f, 1}, {0, -290}, {800, 44}, {0.5f, 1}}, 30, kMuted, true);
-    button(settings, "Controls Touch", "BUTTONS", {{0.5f, 1}, {-180, -340}, {320, 90}, {0.5f, 1}}, 36)
+    text(settings, "Controls Label", "STEERING",
+         {.anchor = Anchor::kTop, .offset = {0, -290}, .size = {800, 44}, .pivot = Anchor::kTop}, boldText(30, kMuted));
+    button(settings, "Controls Touch", "BUTTONS",
+           {.anchor = Anchor::kTop, .offset = {-180, -340}, .size = {320, 90}, .pivot = Anchor::kTop}, buttonLook(36))
         .bind(menu, "ControlSelect", 0);
-    button(settings, "Controls Wheel", "WHEEL", {{0.5f, 1}, {180, -340}, {320, 90}, {0.5f, 1}}, 36)
+    button(settings, "Controls Wheel", "WHEEL",
+           {.anchor = Anchor::kTop, .offset = {180, -340}, .size = {320, 90}, .pivot = Anchor::kTop}, buttonLook(36))
         .bind(menu, "ControlSelect", 1);
     auto& close = settings.add<PanelSwitch>();
     close.Targets = {settings};
-    UiButton& done = button(settings, "Settings Close", "DONE", {{0.5f, 0}, {0, 30}, {300, 80}, {0.5f, 0}}, 36);
+    UiButton& done = button(settings, "Settings Close", "DONE",
+                            {.anchor = Anchor::kBottom, .offset = {0, 30}, .size = {300, 80}, .pivot = Anchor::kBottom},
+                            buttonLook(36));
     done.bind(pop, "ClosePanel");
     done.bind(close, "Hide");
     return settings;
@@ -327,8 +371,8 @@ void buildMenuScene() {
 
     ObjectRef shopObj = createObject("Car Shop");
     auto& shop = shopObj.add<LockedCars>();
-    shop.CarBoughtAudio = addSound(shopObj, "Car Bought Sound", SoundBank::kCoin).get<Sound>();
-    shop.NotEnoughMoneyAudio = addSound(shopObj, "Not Enough Money Sound", SoundBank::kCountdownBeep).get<Sound>();
+    shop.CarBoughtAudio = &addSound(shopObj, "Car Bought Sound", SoundBank::kCoin);
+    shop.NotEnoughMoneyAudio = &addSound(shopObj, "Not Enough Money Sound", SoundBank::kCountdownBeep);
 
     ObjectRef switches = createObject("Panel Switches");
     auto& modesSwitch = switches.add<PanelSwitch>();
@@ -358,10 +402,8 @@ void buildMenuScene() {
     settingsSwitch.Targets = {settings};
     settings.hide();
 
-    ObjectRef loading = panel({}, "Loading Panel", fill(), kPanelSolid);
-    text(loading, "Loading Text", "LOADING...", {{0.5f, 0.5f}, {}, {1000, 120}}, 80, kAccent, true);
-    menu.LoadingPanel = loading;
-    loading.hide();
+    menu.LoadingPanel =
+        ScreenCovers::loadingPanel({}, {.line = "LOADING...", .size = {1000, 120}, .style = boldText(80, kAccent)});
 
     ObjectRef timerObj = createObject("Start Screen Timer");
     auto& timer = timerObj.add<ObjectCloseTimer>();
@@ -370,11 +412,8 @@ void buildMenuScene() {
     timer.CloseTheObject = true;
     timer.TurnObjectsONafterClose = menu.CarSelectScreen;
 
-    ObjectRef fade = panel({}, "Background Fade", fill(), Color::hex(0x000000, 1.0f));
-    menu.HaveBackgroundFade = true;
-    menu.BackgroundFadeObj = fade;
-    menu.BackgroundFade = fade.get<UiImage>();
-    menu.FadeTimer = 2;  // two hundredths a frame: clear in about fifty frames
+    // Two hundredths a frame: clear in about fifty frames.
+    ScreenCovers::fadeIn(menu, ScreenCovers::fadeCover({}, Color::hex(0x000000, 1.0f)), 2);
 }
 
 }  // namespace rh

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "content/SceneGlue.h"
-#include "content/UiBuild.h"
 #include "platform/Camera.h"
 #include "platform/Light.h"
 #include "platform/Meshes.h"
+#include "platform/UiBuild.h"
 
 namespace rh {
 
@@ -24,14 +24,16 @@ void buildComingSoonScene(std::string_view title) {
     r.mesh = Meshes::plane({60, 60});
     r.sharedMaterial = std::make_shared<Material>(Material{"placeholder ground", Color::hex(0x3a3d42), {}});
 
-    ObjectRef panelObj = panel({}, "Coming Soon Panel", {{0.5f, 0.5f}, {}, {1100, 560}}, kPanel, 28);
+    ObjectRef panelObj = panel({}, "Coming Soon Panel", centred({1100, 560}), Panel{kPanelColor, 28});
     auto& controller = panelObj.add<ComingSoon>();
     controller.ModeName = std::string(title);
-    text(panelObj, "Mode Title", std::string(title), {{0.5f, 1}, {0, -50}, {1000, 100}, {0.5f, 1}}, 72, kAccent, true);
-    text(panelObj, "Coming Soon Text", "Coming soon", {{0.5f, 0.5f}, {0, 20}, {1000, 90}}, 64, kWhite, true);
-    text(panelObj, "Coming Soon Note", "This mode is still being built.", {{0.5f, 0.5f}, {0, -60}, {1000, 50}}, 34,
-         kMuted);
-    button(panelObj, "Back To Menu", "BACK TO MENU", {{0.5f, 0}, {0, 50}, {480, 110}, {0.5f, 0}}, 40)
+    text(panelObj, "Mode Title", std::string(title),
+         {.anchor = Anchor::kTop, .offset = {0, -50}, .size = {1000, 100}, .pivot = Anchor::kTop}, boldText(72, kAccent));
+    text(panelObj, "Coming Soon Text", "Coming soon", {.offset = {0, 20}, .size = {1000, 90}}, boldText(64));
+    text(panelObj, "Coming Soon Note", "This mode is still being built.", {.offset = {0, -60}, .size = {1000, 50}},
+         bodyText(34, kMuted));
+    button(panelObj, "Back To Menu", "BACK TO MENU",
+           {.anchor = Anchor::kBottom, .offset = {0, 50}, .size = {480, 110}, .pivot = Anchor::kBottom})
         .bind(controller, "BackToMenu");
 }
 

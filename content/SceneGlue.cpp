@@ -1,6 +1,5 @@
 #include "content/SceneGlue.h"
 
-#include "content/BuildIndex.h"
 #include "platform/Scenes.h"
 
 namespace rh {
@@ -13,6 +12,6 @@ void PanelSwitch::Hide() {
     for (ObjectRef o : Targets) o.hide();
 }
 
-void ComingSoon::BackToMenu() { Scenes::load(BuildIndex::kMenu); }
+void ComingSoon::BackToMenu() { Scenes::load(Scenes::kMenuScene); }
 
 }  // namespace rh

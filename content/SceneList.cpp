@@ -1,30 +1,15 @@
-#include "content/BuildIndex.h"
 #include "content/GameContent.h"
-#include "content/MenuScene.h"
 #include "content/PlaceholderScene.h"
-#include "content/StartScene.h"
-#include "content/city/CityScene.h"
+#include "content/SceneTable.h"
 
 namespace rh {
 
 std::vector<SceneDefinition> gameScenes() {
-    std::vector<SceneDefinition> scenes{
-        {BuildIndex::kStart, "start", buildStartScene},
-        {BuildIndex::kMenu, "menu", buildMenuScene},
-    };
-    // Every gameplay scene that is not built yet shows a "Coming soon" panel with a way back;
-    // a scene that lands takes its place here under the same build index.
-    const auto built = [](int buildIndex) -> std::function<void()> {
-        switch (buildIndex) {
-            case BuildIndex::kCity: return buildCityScene;
-            case BuildIndex::kCityDriftCoins: return buildDriftCoinsCityScene;
-            default: return {};
-        }
-    };
-    for (const BuildIndex::Mode& mode : BuildIndex::gameplayModes()) {
-        std::function<void()> build = built(mode.buildIndex);
-        if (!build) build = [title = std::string(mode.title)] { buildComingSoonScene(title); };
-        scenes.push_back({mode.buildIndex, std::string(mode.sceneName), std::move(build)});
+    std::vector<SceneDefinition> scenes;
+    for (const SceneRow& row : sceneTable()) {
+        std::function<void()> build = row.build;
+        if (!build) build = [title = std::string(row.title)] { buildComingSoonScene(title); };
+        scenes.push_back({row.buildIndex, std::string(row.name), std::move(build)});
     }
     return scenes;
 }

@@ -6,7 +6,6 @@
 
 #include "content/CarModels.h"
 #include "content/ModelParts.h"
-#include "content/UiBuild.h"
 #include "effects/ObjectCloseTimer.h"
 #include "effects/ObjectFadeIn.h"
 #include "effects/ObjectScale.h"
@@ -14,6 +13,7 @@
 #include "platform/Camera.h"
 #include "platform/Light.h"
 #include "platform/Meshes.h"
+#include "platform/UiBuild.h"
 
 namespace rh {
 namespace {
@@ -49,11 +49,16 @@ void buildStartScene() {
     CarModels::build(0, turntable);
 
     // The screen: title over the scene, the loading bar below it.
-    ObjectRef title = text({}, "Title", "ROADHAVEN", {{0.5f, 1}, {0, -120}, {1400, 200}, {0.5f, 1}}, 150, kAccent, true);
-    ObjectRef underline = panel(title, "Title Underline", {{0.5f, 0}, {0, -10}, {900, 10}, {0.5f, 1}},
-                                Color::hex(0xffb400, 0.0f), 5);
-    ObjectRef tagline = text({}, "Tagline", "DRIVE  -  DRIFT  -  RACE", {{0.5f, 1}, {0, -360}, {1000, 60}, {0.5f, 1}},
-                             44, kWhite, true);
+    ObjectRef title = text({}, "Title", "ROADHAVEN",
+                           {.anchor = Anchor::kTop, .offset = {0, -120}, .size = {1400, 200}, .pivot = Anchor::kTop},
+                           boldText(150, kAccent));
+    ObjectRef underline =
+        panel(title, "Title Underline",
+              {.anchor = Anchor::kBottom, .offset = {0, -10}, .size = {900, 10}, .pivot = Anchor::kTop},
+              Panel{Color::hex(0xffb400, 0.0f), 5});
+    ObjectRef tagline =
+        text({}, "Tagline", "DRIVE  -  DRIFT  -  RACE",
+             {.anchor = Anchor::kTop, .offset = {0, -360}, .size = {1000, 60}, .pivot = Anchor::kTop}, boldText(44));
     tagline.hide();
     auto& underlineFade = underline.add<ObjectFadeIn>();
     underlineFade.BackgroundFade = underline.get<UiImage>();
@@ -63,24 +68,32 @@ void buildStartScene() {
     underlineFade.HaveObjectActiveAfterFadeIn = true;  // the tagline follows the underline in
     underlineFade.ObjectSetActiveAfterFadeIn = {tagline};
 
-    ObjectRef bar = panel({}, "Loading Bar", {{0.5f, 0}, {0, 140}, {1000, 60}, {0.5f, 0}}, kPanel, 12);
+    ObjectRef bar = panel({}, "Loading Bar",
+                          {.anchor = Anchor::kBottom, .offset = {0, 140}, .size = {1000, 60}, .pivot = Anchor::kBottom},
+                          Panel{kPanelColor, 12});
     std::vector<ObjectRef> segments;
     for (int i = 0; i < kSegments; ++i) {
         ObjectRef segment = panel(bar, "Loading Segment " + std::to_string(i + 1),
-                                  {{0, 0.5f}, {10 + static_cast<float>(i) * 198, 0}, {188, 44}, {0, 0.5f}}, kAccent, 8);
+                                  {.anchor = Anchor::kLeft,
+                                   .offset = {10 + static_cast<float>(i) * 198, 0},
+                                   .size = {188, 44},
+                                   .pivot = Anchor::kLeft},
+                                  Panel{kAccent, 8});
         segment.hide();  // the timer only shows segments
         segments.push_back(segment);
     }
-    ObjectRef loadingLabel = text({}, "Loading Label", "LOADING", {{0.5f, 0}, {0, 220}, {600, 60}, {0.5f, 0}}, 40,
-                                  kWhite, true);
+    ObjectRef loadingLabel =
+        text({}, "Loading Label", "LOADING",
+             {.anchor = Anchor::kBottom, .offset = {0, 220}, .size = {600, 60}, .pivot = Anchor::kBottom}, boldText(40));
     auto& pulse = loadingLabel.add<ObjectScale>();
     pulse.TextScale = loadingLabel;
-    ObjectRef ready = text({}, "Ready Label", "LET'S DRIVE!", {{0.5f, 0}, {0, 220}, {600, 60}, {0.5f, 0}}, 44, kAccent,
-                           true);
+    ObjectRef ready = text({}, "Ready Label", "LET'S DRIVE!",
+                           {.anchor = Anchor::kBottom, .offset = {0, 220}, .size = {600, 60}, .pivot = Anchor::kBottom},
+                           boldText(44, kAccent));
     ready.hide();
 
     // A cover that fades away as the scene opens.
-    ObjectRef cover = panel({}, "Start Fade", fill(), Color::hex(0x000000, 1.0f));
+    ObjectRef cover = panel({}, "Start Fade", fill(), Panel{Color::hex(0x000000, 1.0f), 0});
     auto& coverFade = cover.add<ObjectFadeIn>();
     coverFade.BackgroundFadeObj = cover;
     coverFade.BackgroundFade = cover.get<UiImage>();

@@ -10,19 +10,15 @@
 #include <sstream>
 
 #include "desktop/Showcase.h"
+#include "engine/ads/TestAdService.h"
 #include "platform/App.h"
+#include "platform/ConsoleCommand.h"
 #include "platform/Graphics.h"
 #include "platform/SoundBank.h"
 #include "platform/UiRect.h"
 
 namespace rh {
 namespace {
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
 
 // A screenshot name from a script becomes a file name: nothing that could leave the folder.
 bool safeFileName(std::string_view name) {
@@ -123,6 +119,21 @@ void DesktopFrontEnd::pollEvents() {
         const bool leaving = (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ||
                              e.type == SDL_APP_WILLENTERBACKGROUND;
         if (leaving && engine_) engine_->store().flush();
+        // A phone that sends the game away cuts the advertisement off.
+        if (e.type == SDL_APP_WILLENTERBACKGROUND)
+            if (TestAdService* ads = TestAdService::current()) ads->interrupt();
+        const float sx = ww > 0 ? drawable.x / windowSize.x : 1.0f;
+        const float sy = wh > 0 ? drawable.y / windowSize.y : 1.0f;
+        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
+            pressOnAd({static_cast<float>(e.button.x) * sx, drawable.y - static_cast<float>(e.button.y) * sy}))
+            continue;
+        if (e.type == SDL_FINGERDOWN && pressOnAd({e.tfinger.x * drawable.x, (1 - e.tfinger.y) * drawable.y})) continue;
+        // Under a full-screen advertisement keys are not the game's; Esc closes it once it may.
+        // Key releases still pass, so a key held when it opened does not stay down.
+        if (TestAdService* ads = TestAdService::current(); ads && ads->shownAd() && e.type == SDL_KEYDOWN) {
+            if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) ads->close();
+            continue;
+        }
         if (e.type == SDL_KEYDOWN && !e.key.repeat) {
             const auto key = e.key.keysym.scancode;
             if (key == SDL_SCANCODE_F11 || (key == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
@@ -138,9 +149,15 @@ void DesktopFrontEnd::pollEvents() {
     }
 }
 
+bool DesktopFrontEnd::pressOnAd(Vec2 screen) {
+    TestAdService* ads = TestAdService::current();
+    return ads && adOverlay_.press(*ads, screen);
+}
+
 void DesktopFrontEnd::draw() {
     if (!engine_) return;
     scanner_.scan(engine_->world(), scan_);
+    if (const TestAdService* ads = TestAdService::current()) adOverlay_.addTo(*ads, engine_->screenSize, scan_.ui);
     mixer_->sync(scan_.sounds, engine_->audioPaused);
     int w = 0, h = 0;
     window_->drawableSize(w, h);
@@ -199,7 +216,7 @@ int DesktopFrontEnd::run() {
     return 0;
 }
 
-int DesktopFrontEnd::runRoute(const ConsoleCommand& console, std::istream& in, std::ostream& out) {
+int DesktopFrontEnd::runRoute(const ConsoleLineRunner& console, std::istream& in, std::ostream& out) {
     constexpr float kFrame = 1.0f / 60.0f;
     auto steps = [&](double seconds) {
         const int n = std::clamp(static_cast<int>(seconds * 60 + 0.5), 0, 60 * 600);
@@ -207,11 +224,11 @@ int DesktopFrontEnd::runRoute(const ConsoleCommand& console, std::istream& in, s
     };
     std::string line;
     while (engine_ && !engine_->quitRequested && std::getline(in, line)) {
-        std::string_view rest = trim(line);
+        std::string_view rest = trimSpace(line);
         if (rest.empty() || rest.front() == '#') continue;
         const std::size_t space = rest.find(' ');
         const std::string_view command = rest.substr(0, space);
-        const std::string_view arg = space == std::string_view::npos ? std::string_view() : trim(rest.substr(space));
+        const std::string_view arg = space == std::string_view::npos ? std::string_view() : trimSpace(rest.substr(space));
         if (command == "screenshot") {
             if (!safeFileName(arg)) {
                 out << "error screenshot needs a plain file name (letters, digits, - _ .)\n";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/AdOverlay.h"
 #include "desktop/AudioMixer.h"
 #include "desktop/GlRenderer.h"
 #include "desktop/InputRouter.h"
@@ -17,7 +18,7 @@
 namespace rh {
 
 /// Runs one automation console command, writing its answer; false when the console stops.
-using ConsoleCommand = std::function<bool(std::string_view line, std::ostream& out)>;
+using ConsoleLineRunner = std::function<bool(std::string_view line, std::ostream& out)>;
 
 struct DesktopOptions {
     gfx::WindowOptions window;
@@ -42,7 +43,7 @@ public:
     int run();
     /// Runs a route: automation console commands plus the front end's own ("screenshot NAME",
     /// "visit-scenes SECONDS", "showcase soft|none", "click OBJECT"), one a line.
-    int runRoute(const ConsoleCommand& console, std::istream& in, std::ostream& out);
+    int runRoute(const ConsoleLineRunner& console, std::istream& in, std::ostream& out);
 
     void openLink(const std::string& url) override;
     void frame(float dt) override;
@@ -57,6 +58,7 @@ public:
     [[nodiscard]] audio::AudioMixer& mixer() { return *mixer_; }
     [[nodiscard]] input::InputRouter& input() { return input_; }
     [[nodiscard]] const gfx::SceneScan& lastScan() const { return scan_; }
+    [[nodiscard]] const gfx::AdOverlay& adOverlay() const { return adOverlay_; }
     /// Screen pixels (origin bottom left) to window coordinates, as SDL mouse events carry them.
     [[nodiscard]] Vec2 toWindow(Vec2 screen) const;
 
@@ -66,6 +68,8 @@ private:
     void draw();
     void updateScreenSize();
     bool shoot(const std::string& name);
+    /// A press that lands on an advertisement goes to the ad service, not to the game.
+    bool pressOnAd(Vec2 screen);
 
     DesktopOptions options_;
     std::unique_ptr<gfx::Window> window_;
@@ -74,6 +78,7 @@ private:
     input::InputRouter input_;
     gfx::SceneScanner scanner_;
     gfx::SceneScan scan_;
+    gfx::AdOverlay adOverlay_;
     Engine* engine_ = nullptr;
     bool closeRequested_ = false;
     int shotCounter_ = 0;

@@ -73,6 +73,78 @@ GLuint makeTexture(GLenum internal, GLenum format, int w, int h, const void* pix
     return t;
 }
 
+/// The light of a frame, in linear colours: sky and fog, ambient light, the sun.
+struct Lighting {
+    Vec3 zenith, horizon, fogColor;
+    Rgb ambientSky, ambientGround, sunColor;
+    float fogStart = 0, fogEnd = 0;  // both 0 without fog
+};
+
+Lighting lightingOf(const SceneScan& scan) {
+    Lighting l;
+    const Camera& cam = *scan.camera;
+    const Environment defaults;
+    const Environment& env = scan.environment ? *scan.environment : defaults;
+    l.zenith = {cam.background.r, cam.background.g, cam.background.b};
+    l.horizon = l.zenith + (Vec3{1, 1, 1} - l.zenith) * 0.45f;
+    l.fogColor = env.fogMatchesSky ? l.horizon : Vec3{env.fogColor.r, env.fogColor.g, env.fogColor.b};
+    l.ambientSky = scale(toLinear(env.ambient), env.ambientIntensity);
+    l.ambientGround = scale(l.ambientSky, 0.45f);
+    const bool sun = scan.light != nullptr;
+    l.sunColor = sun ? scale(toLinear(scan.light->color), scan.light->intensity * 1.6f) : Rgb{0, 0, 0};
+    const bool fog = env.fog && env.fogEnd > env.fogStart;
+    l.fogStart = fog ? env.fogStart : 0.0f;
+    l.fogEnd = fog ? env.fogEnd : 0.0f;
+    return l;
+}
+
+/// The sun's view for the shadow map.
+struct ShadowView {
+    bool on = false;
+    int size = 0;  // texels across the map
+    Mat4 lightViewProjection;
+    float normalOffset = 0;
+};
+
+/// The shadow map covers a sphere around the near part of the view, snapped to whole texels so
+/// its edges do not crawl as the camera moves.
+void aimShadows(ShadowView& shadow, const SceneScan& scan, float aspect, float farZ, float fov) {
+    const Vec3 fwd = scan.cameraRotation * Vec3::forward();
+    const float reach = std::min(kShadowDistance, farZ);
+    const float t = std::tan(fov * kDegToRad * 0.5f);
+    const Vec3 centre = scan.cameraPosition + fwd * (reach * 0.5f);
+    const float radius = Vec3{reach * t * aspect, reach * t, reach * 0.5f}.length();
+    const Quat lightRot = Quat::lookRotation(scan.lightDirection, std::abs(scan.lightDirection.y) > 0.99f ? Vec3::forward() : Vec3::up());
+    const Mat4 lightView = viewFrom({}, lightRot);
+    Vec3 c = lightView.transformPoint(centre);
+    const float texel = 2 * radius / static_cast<float>(shadow.size);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const float depth = -c.z;
+    shadow.lightViewProjection =
+        orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius, depth - radius - 60, depth + radius) * lightView;
+    shadow.normalOffset = texel * 1.5f;
+}
+
+void setMeshUniforms(GLuint program, const SceneScan& scan, const Mat4& viewProjection, const Lighting& light,
+                     const ShadowView& shadow) {
+    setMat4(program, "uViewProjection", viewProjection);
+    setMat4(program, "uLightViewProjection", shadow.lightViewProjection);
+    glUniform1f(uniform(program, "uShadowNormalOffset"), shadow.normalOffset);
+    setVec3(program, "uLightDirection", scan.lightDirection);
+    setVec3(program, "uLightColor", light.sunColor);
+    setVec3(program, "uAmbientSky", light.ambientSky);
+    setVec3(program, "uAmbientGround", light.ambientGround);
+    setVec3(program, "uCameraPosition", scan.cameraPosition);
+    setVec3(program, "uFogColor", light.fogColor);
+    glUniform2f(uniform(program, "uFogRange"), light.fogStart, light.fogEnd);
+    glUniform1i(uniform(program, "uShadows"), shadow.on ? 1 : 0);
+    glUniform1i(uniform(program, "uShadowMap"), 0);
+    glUniform1i(uniform(program, "uTexture"), 1);
+    glUniform2f(uniform(program, "uShadowTexel"), 1.0f / static_cast<float>(shadow.size),
+                1.0f / static_cast<float>(shadow.size));
+}
+
 }  // namespace
 
 struct GlRenderer::GpuMesh {
@@ -527,126 +599,90 @@ void GlRenderer::render(const SceneScan& scan, int width, int height, const Grap
     prepare(scan, width, height, quality);
     GLint screenFbo = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &screenFbo);
-    const int sceneW = view_.sceneWidth, sceneH = view_.sceneHeight;
-    const bool scaled = sceneW != width || sceneH != height;
-
-    if (!scan.camera) {
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
+    const auto screen = static_cast<GLuint>(screenFbo);
+    if (scan.camera) {
+        drawScene(scan, width, height, quality, screen);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, screen);
         glViewport(0, 0, width, height);
         glClearColor(0.06f, 0.06f, 0.07f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-        const Camera& cam = *scan.camera;
-        const float aspect = view_.aspect, farZ = view_.farZ, fov = view_.fov;
-        const Mat4& viewProjection = view_.viewProjection;
-        uploadInstances();
-
-        // Sky and fog colours, ambient and sun in linear light.
-        const Environment defaults;
-        const Environment& env = scan.environment ? *scan.environment : defaults;
-        const Vec3 zenith{cam.background.r, cam.background.g, cam.background.b};
-        const Vec3 horizon = zenith + (Vec3{1, 1, 1} - zenith) * 0.45f;
-        const Vec3 fogColor = env.fogMatchesSky ? horizon : Vec3{env.fogColor.r, env.fogColor.g, env.fogColor.b};
-        const Rgb ambientSky = scale(toLinear(env.ambient), env.ambientIntensity);
-        const Rgb ambientGround = scale(ambientSky, 0.45f);
-        const bool sun = scan.light != nullptr;
-        const Rgb sunColor = sun ? scale(toLinear(scan.light->color), scan.light->intensity * 1.6f) : Rgb{0, 0, 0};
-        const bool shadows = sun && scan.light->shadows == Shadows::Soft && !shadowGroups_.empty();
-
-        // The shadow map covers a sphere around the near part of the view, snapped to whole
-        // texels so its edges do not crawl as the camera moves.
-        Mat4 lightViewProjection;
-        float normalOffset = 0;
-        const int shadowSize = std::clamp(quality.shadowMapSize, 256, 8192);
-        if (shadows) {
-            const Vec3 fwd = scan.cameraRotation * Vec3::forward();
-            const float reach = std::min(kShadowDistance, farZ);
-            const float t = std::tan(fov * kDegToRad * 0.5f);
-            const Vec3 centre = scan.cameraPosition + fwd * (reach * 0.5f);
-            const float radius = Vec3{reach * t * aspect, reach * t, reach * 0.5f}.length();
-            const Quat lightRot = Quat::lookRotation(scan.lightDirection, std::abs(scan.lightDirection.y) > 0.99f ? Vec3::forward() : Vec3::up());
-            const Mat4 lightView = viewFrom({}, lightRot);
-            Vec3 c = lightView.transformPoint(centre);
-            const float texel = 2 * radius / static_cast<float>(shadowSize);
-            c.x = std::floor(c.x / texel) * texel;
-            c.y = std::floor(c.y / texel) * texel;
-            const float depth = -c.z;
-            lightViewProjection =
-                orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius, depth - radius - 60, depth + radius) *
-                lightView;
-            normalOffset = texel * 1.5f;
-            drawShadowMap(scan, shadowSize, lightViewProjection);
-        }
-
-        if (scaled) {
-            ensureSceneTarget(sceneW, sceneH);
-            glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-        } else {
-            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
-        }
-        glViewport(0, 0, sceneW, sceneH);
-        glDepthMask(GL_TRUE);
-        glClearColor(horizon.x, horizon.y, horizon.z, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        drawSky(scan, viewProjection, zenith, horizon);
-
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(GL_CW);  // the game's meshes wind clockwise seen from outside
-        glUseProgram(meshProgram_);
-        setMat4(meshProgram_, "uViewProjection", viewProjection);
-        setMat4(meshProgram_, "uLightViewProjection", lightViewProjection);
-        glUniform1f(uniform(meshProgram_, "uShadowNormalOffset"), normalOffset);
-        setVec3(meshProgram_, "uLightDirection", scan.lightDirection);
-        setVec3(meshProgram_, "uLightColor", sunColor);
-        setVec3(meshProgram_, "uAmbientSky", ambientSky);
-        setVec3(meshProgram_, "uAmbientGround", ambientGround);
-        setVec3(meshProgram_, "uCameraPosition", scan.cameraPosition);
-        setVec3(meshProgram_, "uFogColor", fogColor);
-        const bool fog = env.fog && env.fogEnd > env.fogStart;
-        glUniform2f(uniform(meshProgram_, "uFogRange"), fog ? env.fogStart : 0.0f, fog ? env.fogEnd : 0.0f);
-        glUniform1i(uniform(meshProgram_, "uShadows"), shadows ? 1 : 0);
-        glUniform1i(uniform(meshProgram_, "uShadowMap"), 0);
-        glUniform1i(uniform(meshProgram_, "uTexture"), 1);
-        glUniform2f(uniform(meshProgram_, "uShadowTexel"), 1.0f / static_cast<float>(shadowSize),
-                    1.0f / static_cast<float>(shadowSize));
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
-        drawGroups(opaque_, 0, false);
-        drawTexts3D(scan, viewProjection);
-        if (!transparent_.empty()) {
-            glUseProgram(meshProgram_);
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            glEnable(GL_CULL_FACE);
-            drawGroups(transparent_, 0, false);
-            glDepthMask(GL_TRUE);
-            glDisable(GL_BLEND);
-        }
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_DEPTH_TEST);
-
-        if (scaled) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
-            glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
+    glBindFramebuffer(GL_FRAMEBUFFER, screen);
     glViewport(0, 0, width, height);
     drawCanvas(scan, width, height, pressed);
     glBindVertexArray(0);
+    releaseUnused();
+}
 
-    // Meshes nobody holds any more give their buffers back now and then, and texts not drawn
-    // for a while their layouts.
-    if (frames_ % 120 == 0) {
-        std::erase_if(meshes_, [](const auto& entry) { return entry.second->source.expired(); });
-        std::erase_if(layouts_, [this](const auto& entry) { return entry.second.lastFrame + 120 < frames_; });
+void GlRenderer::drawScene(const SceneScan& scan, int width, int height, const Graphics::QualityLevel& quality,
+                           GLuint screen) {
+    uploadInstances();
+    const Lighting light = lightingOf(scan);
+    ShadowView shadow;
+    shadow.size = std::clamp(quality.shadowMapSize, 256, 8192);
+    shadow.on = scan.light != nullptr && scan.light->shadows == Shadows::Soft && !shadowGroups_.empty();
+    if (shadow.on) {
+        aimShadows(shadow, scan, view_.aspect, view_.farZ, view_.fov);
+        drawShadowMap(scan, shadow.size, shadow.lightViewProjection);
     }
+
+    // The 3D image is drawn at its own resolution and scaled to the window when they differ.
+    const int sceneW = view_.sceneWidth, sceneH = view_.sceneHeight;
+    const bool scaled = sceneW != width || sceneH != height;
+    if (scaled) {
+        ensureSceneTarget(sceneW, sceneH);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, screen);
+    }
+    glViewport(0, 0, sceneW, sceneH);
+    glDepthMask(GL_TRUE);
+    glClearColor(light.horizon.x, light.horizon.y, light.horizon.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawSky(scan, view_.viewProjection, light.zenith, light.horizon);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // the game's meshes wind clockwise seen from outside
+    glUseProgram(meshProgram_);
+    setMeshUniforms(meshProgram_, scan, view_.viewProjection, light, shadow);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadow.on ? shadowTexture_ : 0);
+    drawGroups(opaque_, 0, false);
+    drawTexts3D(scan, view_.viewProjection);
+    drawTransparent();
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen);
+        glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
+}
+
+void GlRenderer::drawTransparent() {
+    if (transparent_.empty()) return;
+    glUseProgram(meshProgram_);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_CULL_FACE);
+    drawGroups(transparent_, 0, false);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+// Meshes nobody holds any more give their buffers back now and then, and texts not drawn for a
+// while their layouts.
+void GlRenderer::releaseUnused() {
+    if (frames_ % 120 != 0) return;
+    std::erase_if(meshes_, [](const auto& entry) { return entry.second->source.expired(); });
+    std::erase_if(layouts_, [this](const auto& entry) { return entry.second.lastFrame + 120 < frames_; });
 }
 
 void GlRenderer::drawCanvas(const SceneScan& scan, int width, int height, const std::vector<ObjectId>& pressed) {

@@ -80,7 +80,11 @@ private:
     void bindInstances(std::size_t firstInstance);
     void drawSky(const SceneScan& scan, const Mat4& viewProjection, Vec3 zenith, Vec3 horizon);
     void drawTexts3D(const SceneScan& scan, const Mat4& viewProjection);
+    /// The 3D part of a frame: shadow map, sky, opaque meshes, 3D text, transparent meshes.
+    void drawScene(const SceneScan& scan, int width, int height, const Graphics::QualityLevel& quality, GLuint screen);
+    void drawTransparent();
     void drawCanvas(const SceneScan& scan, int width, int height, const std::vector<ObjectId>& pressed);
+    void releaseUnused();
     void uploadFont();
     /// The font and picture atlases on texture units 2 and 3, for the program bound now.
     void bindGlyphTextures(GLuint program);

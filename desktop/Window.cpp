@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "desktop/DriverPins.h"
@@ -28,9 +29,30 @@ void requestContext(bool gles) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 }
 
+// SDL falls back to its invisible drivers by itself when there is no display; the game
+// uses them only when they were asked for by name (the render tests do).
+bool invisibleDriverNobodyAskedFor() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return false;
+    const std::string_view current = driver;
+    if (current != "offscreen" && current != "dummy") return false;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked == nullptr) asked = std::getenv("SDL_VIDEODRIVER");
+    return asked == nullptr || std::string_view(asked).find(current) == std::string_view::npos;
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
+    // Said before SDL looks: its Wayland probe would print a complaint of its own first.
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v != nullptr && *v != '\0';
+    };
+    if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+        error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return nullptr;
+    }
     pinGraphicsDrivers();
     // Touch and mouse each arrive once: SDL would otherwise echo one as the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -38,6 +60,12 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    if (invisibleDriverNobodyAskedFor()) {
+        error = "no display to open a window on (SDL found only its " + std::string(SDL_GetCurrentVideoDriver()) +
+                " driver)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window());

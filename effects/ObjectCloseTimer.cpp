@@ -1,20 +1,17 @@
 #include "effects/ObjectCloseTimer.h"
 
 #include "platform/Scenes.h"
+#include "progress/OnlineRoot.h"
 
 namespace rh {
 namespace {
 
-// The lobby's root object, kept alive across scene loads by online play.
-constexpr std::string_view kOnlineRootName = "Tamso_QuantaScripts";
 constexpr int kSegments = 5;
-// The scene the timed change goes to: the menu.
-constexpr int kNextScene = 1;
 
 }  // namespace
 
 void ObjectCloseTimer::onStart() {
-    if (ObjectRef online = findObject(kOnlineRootName)) online.destroy();
+    OnlineRoot::remove();
     start(ObjectClose());
     if (useLoadingBar) start(LoadingBarChange());
 }
@@ -33,7 +30,7 @@ Routine ObjectCloseTimer::ObjectClose() {
 
 Routine ObjectCloseTimer::ChangeScene() {
     co_await seconds(1);
-    Scenes::load(kNextScene);
+    Scenes::load(Scenes::kMenuScene);
 }
 
 Routine ObjectCloseTimer::LoadingBarChange() {

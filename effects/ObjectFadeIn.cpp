@@ -1,5 +1,7 @@
 #include "effects/ObjectFadeIn.h"
 
+#include "effects/ScreenFade.h"
+
 namespace rh {
 
 void ObjectFadeIn::onFrame() {
@@ -14,9 +16,7 @@ void ObjectFadeIn::onFrame() {
             for (ObjectRef o : ObjectSetActiveAfterFadeIn) o.show();
     }
     if (FadeOut) {
-        const float a = BackgroundFade.opacity() - FadeTimer;
-        BackgroundFade.setOpacity(a);
-        if (a <= 0.01f) BackgroundFadeObj.hide();
+        ScreenFade::fadeOutStep(BackgroundFade, BackgroundFadeObj, FadeTimer);
     }
 }
 

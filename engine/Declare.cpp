@@ -44,13 +44,20 @@ ComponentType& TypeRegistry::add(std::string name, std::type_index type) {
     return *types_.back();
 }
 
-void TypeRegistry::addShared(FieldInfo info) {
-    for (FieldInfo& f : shared_)
-        if (f.name == info.name) {
-            f = std::move(info);
+void TypeRegistry::addShared(SharedValue value) {
+    for (SharedValue& s : shared_)
+        if (s.field.name == value.field.name) {
+            // Declared again (every engine of a test run declares the game): the value keeps
+            // the initial value of its first declaration, taken before anything changed it.
+            if (s.address == value.address) value.reset = std::move(s.reset);
+            s = std::move(value);
             return;
         }
-    shared_.push_back(std::move(info));
+    shared_.push_back(std::move(value));
+}
+
+void TypeRegistry::resetShared() {
+    for (SharedValue& s : shared_) s.reset();
 }
 
 const ComponentType* TypeRegistry::find(std::string_view name) const {
@@ -66,8 +73,8 @@ const ComponentType* TypeRegistry::find(std::type_index type) const {
 }
 
 const FieldInfo* TypeRegistry::findShared(std::string_view name) const {
-    for (const FieldInfo& f : shared_)
-        if (f.name == name) return &f;
+    for (const SharedValue& s : shared_)
+        if (s.field.name == name) return &s.field;
     return nullptr;
 }
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/ButtonBindings.h"
 #include "engine/EngineTypes.h"
 #include "engine/MemorySettings.h"
+#include "engine/ads/TestAdService.h"
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -23,12 +25,17 @@ Engine::Engine(EngineOptions options)
     // physics world's static colliders when a scene has loaded.
     auto& physics = static_cast<PhysicsWorld&>(adoptModule(std::make_unique<PhysicsWorld>(*this)));
     adoptModule(std::make_unique<NavigationWorld>(*this, physics));
+    // Ad results reach the game after its frame, and before the front ends draw what it shows.
+    adoptModule(std::make_unique<TestAdService>(*this, std::move(options.ads), options.seed));
 }
 
 Engine::~Engine() {
     // Components see a working engine while their objects are torn down.
     world_.clearAll();
     routines_.clear();
+    // The process-wide values go back to their initial values with the engine, so the next
+    // engine (a test's) starts as a fresh launch does.
+    TypeRegistry::instance().resetShared();
     store_->flush();
     current_ = nullptr;
 }
@@ -75,6 +82,14 @@ EngineModule& Engine::adoptModule(std::unique_ptr<EngineModule> module) {
     return m;
 }
 
+EngineModule* Engine::ownedModule(std::type_index type) const {
+    for (const auto& owned : ownedModules_) {
+        EngineModule& m = *owned;
+        if (std::type_index(typeid(m)) == type) return &m;
+    }
+    return nullptr;
+}
+
 void Engine::step(float dt) {
     routines_.setNow(clock_.gameTime());
     world_.startPending();
@@ -108,6 +123,8 @@ void Engine::performLoad(int buildIndex) {
     entry.build();
     world_.endBuild();
     log_.line("SCENE: loaded " + std::to_string(buildIndex) + " (" + entry.name + ")");
+    // A mistyped binding shows at load, not when a player first presses the button.
+    checkButtonBindings(world_, log_);
     for (EngineModule* m : modules_) m->sceneLoaded(buildIndex);
 }
 

@@ -11,9 +11,11 @@
 
 #include "engine/Clock.h"
 #include "engine/Log.h"
+#include "engine/ads/TestAdSettings.h"
 #include "engine/RoutineScheduler.h"
 #include "platform/TextMap.h"
 #include "engine/World.h"
+#include "platform/EngineModule.h"
 #include "platform/Graphics.h"
 #include "platform/StoredSettings.h"
 #include "platform/Template.h"
@@ -28,18 +30,6 @@ public:
     virtual void openLink(const std::string& url) = 0;
 };
 
-/// A subsystem that steps with the engine (physics, navigation, drawing, sound output).
-class EngineModule {
-public:
-    virtual ~EngineModule() = default;
-    /// After the components' physics callbacks of one fixed step.
-    virtual void physicsStep(float /*dt*/) {}
-    /// After the frame callbacks and routines of one frame step.
-    virtual void frame(float /*dt*/) {}
-    /// After a scene load has built the new scene.
-    virtual void sceneLoaded(int /*buildIndex*/) {}
-};
-
 using SceneBuilder = std::function<void()>;
 
 struct EngineOptions {
@@ -47,6 +37,8 @@ struct EngineOptions {
     /// Where progress is kept; the engine runs with no saved progress when absent.
     std::unique_ptr<StoredSettings> store;
     Backend* backend = nullptr;
+    /// How the local test ad service behaves.
+    TestAdSettings ads;
 };
 
 /// The game engine: scenes by build index, the frame loop, time, routines and the facilities
@@ -82,6 +74,8 @@ public:
     void removeModule(EngineModule& module);
     /// Adds a module the engine owns; it goes away after every object has been torn down.
     EngineModule& adoptModule(std::unique_ptr<EngineModule> module);
+    /// The module of exactly that type the engine owns, or null.
+    [[nodiscard]] EngineModule* ownedModule(std::type_index type) const;
 
     [[nodiscard]] World& world() { return world_; }
     [[nodiscard]] RoutineScheduler& routines() { return routines_; }

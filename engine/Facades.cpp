@@ -38,6 +38,12 @@ void logLine(std::string_view line) {
 
 StoredSettings& storedSettings() { return engine().store(); }
 
+EngineModule& detail::engineModule(std::type_index type, ModuleMaker make) {
+    Engine& e = engine();
+    if (EngineModule* m = e.ownedModule(type)) return *m;
+    return e.adoptModule(make());
+}
+
 Component* resolveComponent(ComponentId id) {
     World* w = World::current();
     return w ? w->resolve(id) : nullptr;
@@ -113,6 +119,16 @@ void openLink(std::string_view url) {
     e.openedLinks.emplace_back(url);
     logLine("APP: opening link " + std::string(url));
     if (e.backend()) e.backend()->openLink(std::string(url));
+}
+
+std::string_view platformName() {
+#if defined(__ANDROID__)
+    return "Android";
+#elif defined(__linux__)
+    return "Linux";
+#else
+    return "Desktop";
+#endif
 }
 }  // namespace App
 

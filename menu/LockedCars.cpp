@@ -5,6 +5,7 @@
 #include "menu/MoneyText.h"
 #include "platform/Log.h"
 #include "progress/ProgressStore.h"
+#include "progress/Saturating.h"
 
 namespace rh {
 namespace {
@@ -56,7 +57,7 @@ void LockedCars::BuyThisCar(int index) {
     if (car < ProgressStore::kCarStatus.size()) ProgressStore::write(ProgressStore::kCarStatus[car], 1);
     CarBoughtAudio.play();
     CarLockedBTN[car].hide();
-    TotalPoints = TotalPoints - price;
+    TotalPoints = saturatingSubtract(TotalPoints, price);
     ProgressStore::write(ProgressStore::kCoins, TotalPoints);
     showBalance();
 }

@@ -1,5 +1,6 @@
 #include "menu/MenuManager.h"
 
+#include "effects/ScreenFade.h"
 #include "menu/BodyColorControl.h"
 #include "menu/WheelColorControl.h"
 #include "platform/App.h"
@@ -8,13 +9,13 @@
 #include "platform/Time.h"
 #include "platform/VehicleSettings.h"
 #include "progress/CityManagerShared.h"
+#include "progress/DrivingChoices.h"
+#include "progress/OnlineRoot.h"
 #include "progress/ProgressStore.h"
+#include "progress/Saturating.h"
 
 namespace rh {
 namespace {
-
-// The lobby's root object, kept alive across scene loads by online play.
-constexpr std::string_view kOnlineRootName = "Tamso_QuantaScripts";
 
 /// Entry i of a list of objects, or no object when the scene's list is shorter: a short list
 /// is the scene's mistake and must not take the menu down.
@@ -33,7 +34,7 @@ void MenuManager::onStart() {
     Audio::setPaused(false);
     Time::setScale(1.0f);
 
-    if (ObjectRef online = findObject(kOnlineRootName)) online.destroy();
+    OnlineRoot::remove();
 
     Count = CityManagerShared::CarSelect;
 
@@ -50,10 +51,9 @@ void MenuManager::onStart() {
         }
     }
 
-    if (CityManagerShared::ShadowSelect == 0) LightNshadows.setShadows(Shadows::Soft);
-    else if (CityManagerShared::ShadowSelect == 1) LightNshadows.setShadows(Shadows::None);
+    DrivingChoices::applyShadows(LightNshadows);
 
-    ++HowManyTimesMenuLoaded;
+    HowManyTimesMenuLoaded = saturatingAdd(HowManyTimesMenuLoaded, 1);
     if (HowManyTimesMenuLoaded >= 2) {
         StartLoadingScreenOFF.hide();
         for (ObjectRef o : CarSelectScreen) o.show();
@@ -61,11 +61,7 @@ void MenuManager::onStart() {
 }
 
 void MenuManager::onFrame() {
-    if (!HaveBackgroundFade) return;
-    // A fixed step per frame, in 32-bit floats, so the fade follows the frame rate.
-    const float opacity = BackgroundFade.opacity() - FadeTimer * 0.01f;
-    BackgroundFade.setOpacity(opacity);
-    if (opacity <= 0.01f) BackgroundFadeObj.hide();
+    if (HaveBackgroundFade) ScreenFade::fadeOutStep(BackgroundFade, BackgroundFadeObj, FadeTimer * 0.01f);
 }
 
 void MenuManager::ExitFromGame() { App::quit(); }
@@ -139,10 +135,7 @@ void MenuManager::SelectCar(int choice) {
 
 void MenuManager::DriveStyleSelect(int choice) { VehicleSettings::selectDrivingBehaviour(choice); }
 
-void MenuManager::ControlSelect(int choice) {
-    if (choice == 0) VehicleSettings::selectMobileController(VehicleSettings::kTouchButtons);
-    else if (choice == 1) VehicleSettings::selectMobileController(VehicleSettings::kSteeringWheel);
-}
+void MenuManager::ControlSelect(int choice) { DrivingChoices::selectSteering(choice); }
 
 void MenuManager::OpenURL(std::string url) { App::openLink(url); }
 

@@ -25,6 +25,9 @@ struct OperationInfo {
     std::string name;
     /// Calls the operation; false with a reason when the argument does not fit.
     std::function<bool(Component& target, const Argument& argument, std::string& error)> call;
+    /// Whether an argument fits without calling it (a button's binding, checked at scene load):
+    /// false with the reason when it does not.
+    std::function<bool(const Argument& argument, std::string& error)> accepts;
 };
 
 struct ComponentType {
@@ -96,9 +99,15 @@ public:
 
     /// A public operation with no argument, or with one whole number, number or text.
     ComponentDeclaration& operation(std::string name, void (T::*fn)()) {
-        type_.operations.push_back({std::move(name), [fn](Component& c, const Argument&, std::string&) {
+        type_.operations.push_back({std::move(name),
+                                    [fn](Component& c, const Argument&, std::string&) {
                                         (static_cast<T&>(c).*fn)();
                                         return true;
+                                    },
+                                    [](const Argument& a, std::string& error) {
+                                        if (std::holds_alternative<std::monostate>(a)) return true;
+                                        error = "takes no argument";
+                                        return false;
                                     }});
         return *this;
     }
@@ -111,6 +120,10 @@ public:
                  if (!detail::toParameter(a, p, error)) return false;
                  (static_cast<T&>(c).*fn)(p);
                  return true;
+             },
+             [](const Argument& a, std::string& error) {
+                 Param p{};
+                 return detail::toParameter(a, p, error);
              }});
         return *this;
     }
@@ -128,13 +141,27 @@ public:
     ComponentDeclaration<T> component(std::string name) {
         return ComponentDeclaration<T>(add(std::move(name), typeid(T)));
     }
-    /// A process-wide value under "Class.field".
+    /// A process-wide value under "Class.field", for the console's state command and for the
+    /// reset. The value it holds at its first declaration (the game declares everything at
+    /// start-up) is its initial value, which resetShared puts back.
     template <class V>
     void shared(std::string name, V* value) {
-        addShared({std::move(name),
-                   [value](const void*, std::optional<std::size_t> entry) { return readFieldText(*value, entry); },
-                   [value](void*, std::string_view text) { return FieldText<V>::write(*value, text); }});
+        addShared({{std::move(name),
+                    [value](const void*, std::optional<std::size_t> entry) { return readFieldText(*value, entry); },
+                    [value](void*, std::string_view text) { return FieldText<V>::write(*value, text); }},
+                   value,
+                   [value, initial = *value] { *value = initial; }});
     }
+    /// Puts every declared process-wide value back to its initial value.
+    void resetShared();
+
+    struct SharedValue {
+        FieldInfo field;
+        const void* address;
+        std::function<void()> reset;
+    };
+    /// Every declared process-wide value, in declaration order.
+    [[nodiscard]] const std::vector<SharedValue>& sharedValues() const { return shared_; }
 
     [[nodiscard]] const ComponentType* find(std::string_view name) const;
     [[nodiscard]] const ComponentType* find(std::type_index type) const;
@@ -142,10 +169,10 @@ public:
 
 private:
     ComponentType& add(std::string name, std::type_index type);
-    void addShared(FieldInfo info);
+    void addShared(SharedValue value);
 
     std::vector<std::unique_ptr<ComponentType>> types_;
-    std::vector<FieldInfo> shared_;
+    std::vector<SharedValue> shared_;
 };
 
 /// Calls a declared operation on a component, logging what went wrong; true when it ran.

@@ -89,6 +89,14 @@ struct Quat {
 /// Angle between two rotations in degrees.
 float angleBetween(Quat a, Quat b);
 
+/// The turn from heading a to heading b the short way round, in degrees (-180..180).
+inline float deltaAngle(float a, float b) {
+    float d = std::fmod(b - a, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    if (d < -180.0f) d += 360.0f;
+    return d;
+}
+
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
     friend constexpr bool operator==(Color, Color) = default;

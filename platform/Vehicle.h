@@ -105,7 +105,19 @@ public:
 private:
     friend void setPlayerControl(VehicleController& vehicle, bool on);
     struct State;
+    struct Step;
     void prepare();
+    // One physics step, in order.
+    void readDriver(Step& step);
+    void steer(const Step& step);
+    void pressPedals(Step& step);
+    void runEngine(Step& step);
+    void castWheels(Step& step);
+    void balanceAxles(const Step& step);
+    bool holdOnSlope(const Step& step);
+    void pushTyres(const Step& step);
+    void pushAir(const Step& step);
+    void steadyYaw(const Step& step);
     std::unique_ptr<State> state_;
     RigidbodyRef body_;
     bool playerControlled_ = false;

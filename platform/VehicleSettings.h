@@ -3,8 +3,9 @@
 // The vehicle package's process-wide choices: the driving behaviour its vehicle controllers
 // use, the main controller type and the on-screen control that steers the player's vehicle.
 // The menu and the driving scenes set them; every vehicle controller and the on-screen
-// controls read them at every step, so a change takes effect at once. They last until the
-// process ends and are never saved. Numbers outside a choice's range are ignored.
+// controls read them at every step, so a change takes effect at once. They are process-wide
+// values like the menu's other choices: kept until the process ends, never saved, and back at
+// their start values when the engine is torn down. Numbers outside a choice's range are ignored.
 namespace rh::VehicleSettings {
 
 /// The driving behaviours, by number (docs/VEHICLES.md says how each drives).
@@ -35,33 +36,30 @@ enum MainController : int {
 inline constexpr int kMainControllers = 2;
 
 namespace detail {
+/// The choices themselves, declared to the console as "VehicleSettings.<choice>".
 struct Choices {
-    int drivingBehaviour = kStandard;
-    int mobileController = kTouchButtons;
-    int mainController = kMobile;
+    static inline int drivingBehaviour = kStandard;
+    static inline int mobileController = kTouchButtons;
+    static inline int mainController = kMobile;
 };
-inline Choices& choices() {
-    static Choices c;
-    return c;
-}
 }  // namespace detail
 
 /// Selects the driving behaviour by number (0 to 3).
 inline void selectDrivingBehaviour(int behaviour) {
-    if (behaviour >= 0 && behaviour < kDrivingBehaviours) detail::choices().drivingBehaviour = behaviour;
+    if (behaviour >= 0 && behaviour < kDrivingBehaviours) detail::Choices::drivingBehaviour = behaviour;
 }
-[[nodiscard]] inline int drivingBehaviour() { return detail::choices().drivingBehaviour; }
+[[nodiscard]] inline int drivingBehaviour() { return detail::Choices::drivingBehaviour; }
 
 /// Selects the mobile controller type (see MobileController).
 inline void selectMobileController(int type) {
-    if (type >= 0 && type < kMobileControllers) detail::choices().mobileController = type;
+    if (type >= 0 && type < kMobileControllers) detail::Choices::mobileController = type;
 }
-[[nodiscard]] inline int mobileController() { return detail::choices().mobileController; }
+[[nodiscard]] inline int mobileController() { return detail::Choices::mobileController; }
 
 /// Selects the main controller type (see MainController).
 inline void selectMainController(int type) {
-    if (type >= 0 && type < kMainControllers) detail::choices().mainController = type;
+    if (type >= 0 && type < kMainControllers) detail::Choices::mainController = type;
 }
-[[nodiscard]] inline int mainController() { return detail::choices().mainController; }
+[[nodiscard]] inline int mainController() { return detail::Choices::mainController; }
 
 }  // namespace rh::VehicleSettings

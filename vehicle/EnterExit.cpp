@@ -10,19 +10,13 @@
 #include "platform/OnFootCharacter.h"
 #include "platform/PlayerVehicle.h"
 #include "platform/Time.h"
+#include "vehicle/VehiclePackage.h"
 
 namespace rh {
 namespace {
 
-std::vector<EnterExitVehicleRef>& vehicles() {
-    static std::vector<EnterExitVehicleRef> list;
-    return list;
-}
-
-ComponentRef<EnterExitPlayer>& currentPlayer() {
-    static ComponentRef<EnterExitPlayer> player;
-    return player;
-}
+std::vector<EnterExitVehicleRef>& vehicles() { return VehiclePackage::get().enterExit.vehicles; }
+ComponentRef<EnterExitPlayer>& currentPlayer() { return VehiclePackage::get().enterExit.player; }
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 
@@ -54,22 +48,17 @@ Vec3 onGround(ObjectRef car, Vec3 spot) {
 }  // namespace
 
 namespace EnterExit {
-EnterExitHooks& hooks() {
-    static EnterExitHooks h;
-    return h;
-}
+EnterExitHooks& hooks() { return VehiclePackage::get().enterExit.hooks; }
 
 bool takePress() {
-    static std::uint64_t frame = ~std::uint64_t{0};
-    static float last = 0;
-    static bool pressed = false;
-    if (Time::frameCount() != frame) {
-        frame = Time::frameCount();
+    auto& state = VehiclePackage::get().enterExit;
+    if (Time::frameCount() != state.pressFrame) {
+        state.pressFrame = Time::frameCount();
         const float now = Input::axis(Input::kEnterExit);
-        pressed = now > 0.5f && last <= 0.5f;
-        last = now;
+        state.pressed = now > 0.5f && state.lastAxis <= 0.5f;
+        state.lastAxis = now;
     }
-    return std::exchange(pressed, false);
+    return std::exchange(state.pressed, false);
 }
 }  // namespace EnterExit
 

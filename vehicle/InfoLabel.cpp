@@ -1,41 +1,24 @@
 #include "platform/InfoLabel.h"
 
 #include "platform/Time.h"
-#include "platform/UiImage.h"
-#include "platform/UiRect.h"
+#include "platform/UiBuild.h"
+#include "vehicle/VehiclePackage.h"
 
 namespace rh {
 namespace {
-ComponentRef<InfoLabel>& currentLabel() {
-    static ComponentRef<InfoLabel> label;
-    return label;
-}
-
-ObjectRef rectNode(ObjectRef parent, std::string_view name, Vec2 anchor, Vec2 position, Vec2 size) {
-    ObjectRef o = parent ? parent.createChild(name) : createObject(name);
-    auto& r = o.add<UiRect>();
-    r.anchor = anchor;
-    r.position = position;
-    r.size = size;
-    return o;
-}
+ComponentRef<InfoLabel>& currentLabel() { return VehiclePackage::get().label; }
 }  // namespace
 
 InfoLabel* InfoLabel::current() { return currentLabel().get(); }
 
 InfoLabel& InfoLabel::build(ObjectRef parent) {
-    ObjectRef root = rectNode(parent, "Info Label", {0.5f, 1.0f}, {0, -150}, {1100, 90});
-    ObjectRef panel = rectNode(root, "Info Panel", {0.5f, 0.5f}, {}, {1100, 90});
-    auto& image = panel.add<UiImage>();
-    image.color = Color::hex(0x16181d, 0.85f);
-    image.cornerRadius = 18;
-    ObjectRef line = rectNode(panel, "Info Text", {0.5f, 0.5f}, {}, {1060, 80});
-    auto& t = line.add<UiText>();
-    t.fontSize = 40;
-    t.bold = true;
+    using namespace UiBuild;
+    ObjectRef root = node(parent, "Info Label", {.anchor = Anchor::kTop, .offset = {0, -150}, .size = {1100, 90}});
+    ObjectRef panel = UiBuild::panel(root, "Info Panel", centred({1100, 90}), kHudPanel);
+    ObjectRef line = UiBuild::text(panel, "Info Text", "", centred({1060, 80}), boldText(40));
     auto& label = root.add<InfoLabel>();
     label.panel = panel;
-    label.label = t;
+    label.label = TextRef(line.get<UiText>());
     panel.hide();
     currentLabel() = label;
     return label;

@@ -8,30 +8,18 @@
 #include "platform/Input.h"
 #include "platform/PlayerVehicle.h"
 #include "platform/Time.h"
-#include "platform/UiText.h"
+#include "platform/UiBuild.h"
 #include "platform/VehicleSettings.h"
+#include "vehicle/VehiclePackage.h"
 
 namespace rh {
 namespace InputControls {
 namespace {
 
-struct Share {
-    ComponentId control;
-    std::string axis;
-    float value;
-};
-struct AxisTotal {
-    std::string axis;
-    float written;
-};
-std::vector<Share>& shares() {
-    static std::vector<Share> s;
-    return s;
-}
-std::vector<AxisTotal>& totals() {
-    static std::vector<AxisTotal> t;
-    return t;
-}
+using Share = VehiclePackage::AxisShare;
+using AxisTotal = VehiclePackage::AxisTotal;
+std::vector<Share>& shares() { return VehiclePackage::get().controls.shares; }
+std::vector<AxisTotal>& totals() { return VehiclePackage::get().controls.totals; }
 
 void rewrite(std::string_view axis) {
     float sum = 0;
@@ -113,9 +101,7 @@ void SteeringWheelControl::onPointerDown(const PointerEvent& e) {
 void SteeringWheelControl::onDrag(const PointerEvent& e) {
     if (!held_) return;
     const float now = pointerAngle(e.position);
-    float turn = std::fmod(now - lastPointer_, 360.0f);
-    if (turn > 180.0f) turn -= 360.0f;
-    if (turn < -180.0f) turn += 360.0f;
+    const float turn = deltaAngle(lastPointer_, now);
     lastPointer_ = now;
     angle_ = std::clamp(angle_ + turn, -maxAngle, maxAngle);
 }
@@ -199,42 +185,18 @@ void VehicleControls::onFrame() {
 
 namespace {
 
-constexpr Color kButtonColor = Color::hex(0x2a2e36, 0.9f);
+using namespace UiBuild;
 
-ObjectRef node(ObjectRef parent, std::string_view name, Vec2 anchor, Vec2 position, Vec2 size) {
-    ObjectRef o = parent ? parent.createChild(name) : createObject(name);
-    auto& r = o.add<UiRect>();
-    r.anchor = anchor;
-    r.position = position;
-    r.size = size;
-    return o;
-}
-
-ObjectRef image(ObjectRef parent, std::string_view name, Vec2 anchor, Vec2 position, Vec2 size, std::string sprite,
-                Color color = kButtonColor) {
-    ObjectRef o = node(parent, name, anchor, position, size);
-    auto& i = o.add<UiImage>();
-    i.cornerRadius = sprite.empty() ? 24.0f : 0.0f;  // a plain panel is a rounded button
-    i.sprite = std::move(sprite);
-    i.color = color;
-    return o;
-}
-
-void label(ObjectRef parent, std::string text, Vec2 size, float fontSize) {
-    ObjectRef o = node(parent, "Label", {0.5f, 0.5f}, {}, size);
-    auto& t = o.add<UiText>();
-    t.text = std::move(text);
-    t.fontSize = fontSize;
-    t.bold = true;
-}
+/// A control standing at a corner of the screen: its centre offset from that corner.
+Place at(Vec2 corner, Vec2 offset, Vec2 size) { return {.anchor = corner, .offset = offset, .size = size}; }
 
 /// A rounded dark button with a white icon (or none, for a label), driving axis while held.
-HoldButton& hold(ObjectRef parent, std::string_view name, Vec2 anchor, Vec2 position, Vec2 size, std::string sprite,
+HoldButton& hold(ObjectRef parent, std::string_view name, const Place& place, std::string sprite,
                  std::string_view axis, float value) {
-    ObjectRef o = image(parent, name, anchor, position, size, "");
+    ObjectRef o = panel(parent, name, place, {kControl.color, kControl.cornerRadius});
     if (!sprite.empty()) {
-        const float side = std::min(size.x, size.y) * 0.7f;
-        image(o, "Icon", {0.5f, 0.5f}, {}, {side, side}, std::move(sprite), Color::hex(0xffffff));
+        const float side = std::min(place.size.x, place.size.y) * 0.7f;
+        picture(o, "Icon", centred({side, side}), std::move(sprite), kWhite);
     }
     auto& b = o.add<HoldButton>();
     b.axis = std::string(axis);
@@ -245,41 +207,43 @@ HoldButton& hold(ObjectRef parent, std::string_view name, Vec2 anchor, Vec2 posi
 }  // namespace
 
 VehicleControls& VehicleControls::build(ObjectRef parent) {
-    ObjectRef root = node(parent, "Vehicle Controls", {0.5f, 0.5f}, {}, Ui::kReferenceSize);
+    using Anchor::kBottomLeft, Anchor::kBottomRight;
+    ObjectRef root = node(parent, "Vehicle Controls", fill());
     auto& controls = root.add<VehicleControls>();
-    const Vec2 bottomLeft{0, 0}, bottomRight{1, 0};
 
     // Steering, on the left: one layout per mobile controller type.
-    ObjectRef buttons = node(root, "Touch Steering", {0.5f, 0.5f}, {}, Ui::kReferenceSize);
-    hold(buttons, "Steer Left", bottomLeft, {200, 180}, {200, 200}, "arrow-left", Input::kHorizontal, -1);
-    hold(buttons, "Steer Right", bottomLeft, {440, 180}, {200, 200}, "arrow-right", Input::kHorizontal, 1);
+    ObjectRef buttons = node(root, "Touch Steering", fill());
+    hold(buttons, "Steer Left", at(kBottomLeft, {200, 180}, {200, 200}), "arrow-left", Input::kHorizontal, -1);
+    hold(buttons, "Steer Right", at(kBottomLeft, {440, 180}, {200, 200}), "arrow-right", Input::kHorizontal, 1);
 
-    ObjectRef tilt = node(root, "Tilt Steering", bottomLeft, {300, 110}, {420, 70});
+    ObjectRef tilt = node(root, "Tilt Steering", at(kBottomLeft, {300, 110}, {420, 70}));
     tilt.add<TiltSteering>();
     auto& hint = tilt.add<UiText>();
     hint.text = "TILT TO STEER";
     hint.fontSize = 30;
     hint.color = Color::hex(0xffffff, 0.7f);
 
-    ObjectRef wheel = image(root, "Steering Wheel", bottomLeft, {300, 280}, {400, 400}, "steering-wheel",
-                            Color::hex(0xffffff, 0.9f));
+    ObjectRef wheel = picture(root, "Steering Wheel", at(kBottomLeft, {300, 280}, {400, 400}), "steering-wheel",
+                              Color::hex(0xffffff, 0.9f));
     auto& steering = wheel.add<SteeringWheelControl>();
-    steering.grip = image(wheel, "Grip", {0.5f, 0.5f}, {0, 152}, {56, 56}, "circle", Color::hex(0xffb400));
+    steering.grip = picture(wheel, "Grip", {.offset = {0, 152}, .size = {56, 56}}, "circle", kAccent);
 
-    ObjectRef stick = image(root, "Steer Joystick", bottomLeft, {280, 260}, {340, 340}, "joystick-base",
-                            Color::hex(0xffffff, 0.8f));
+    ObjectRef stick = picture(root, "Steer Joystick", at(kBottomLeft, {280, 260}, {340, 340}), "joystick-base",
+                              Color::hex(0xffffff, 0.8f));
     auto& joystick = stick.add<JoystickControl>();
-    ObjectRef knob = image(stick, "Handle", {0.5f, 0.5f}, {}, {140, 140}, "joystick-knob", Color::hex(0xffffff));
+    ObjectRef knob = picture(stick, "Handle", centred({140, 140}), "joystick-knob", kWhite);
     joystick.handle = knob.get<UiRect>();
 
     // Pedals on the right, the handbrake above them, the horn beside.
-    ObjectRef pedals = node(root, "Pedals", {0.5f, 0.5f}, {}, Ui::kReferenceSize);
-    hold(pedals, "Throttle", bottomRight, {-190, 210}, {190, 280}, "pedal", Input::kVertical, 1);
-    hold(pedals, "Brake", bottomRight, {-420, 180}, {190, 220}, "pedal", Input::kVertical, -1);
-    ObjectRef handbrake = hold(pedals, "Handbrake", bottomRight, {-305, 450}, {300, 130}, "", Input::kHandbrake, 1).object();
-    label(handbrake, "HANDBRAKE", {300, 130}, 34);
-    ObjectRef horn = hold(pedals, "Horn", bottomRight, {-620, 150}, {150, 150}, "", Input::kCarHorn, 1).object();
-    label(horn, "HORN", {150, 150}, 34);
+    ObjectRef pedals = node(root, "Pedals", fill());
+    hold(pedals, "Throttle", at(kBottomRight, {-190, 210}, {190, 280}), "pedal", Input::kVertical, 1);
+    hold(pedals, "Brake", at(kBottomRight, {-420, 180}, {190, 220}), "pedal", Input::kVertical, -1);
+    const Place handbrakeAt = at(kBottomRight, {-305, 450}, {300, 130});
+    ObjectRef handbrake = hold(pedals, "Handbrake", handbrakeAt, "", Input::kHandbrake, 1).object();
+    text(handbrake, "Label", "HANDBRAKE", centred(handbrakeAt.size), boldText(kControl.fontSize));
+    const Place hornAt = at(kBottomRight, {-620, 150}, {150, 150});
+    ObjectRef horn = hold(pedals, "Horn", hornAt, "", Input::kCarHorn, 1).object();
+    text(horn, "Label", "HORN", centred(hornAt.size), boldText(kControl.fontSize));
 
     controls.touchButtons = buttons;
     controls.tilt = tilt;

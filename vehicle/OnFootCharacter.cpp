@@ -5,6 +5,7 @@
 
 #include "platform/Input.h"
 #include "platform/Time.h"
+#include "vehicle/VehiclePackage.h"
 
 namespace rh {
 namespace {
@@ -16,19 +17,9 @@ Vec2 clampLength(Vec2 v) {
 
 Vec2 finite(Vec2 v) { return {std::isfinite(v.x) ? v.x : 0.0f, std::isfinite(v.y) ? v.y : 0.0f}; }
 
-float deltaAngle(float a, float b) {
-    float d = std::fmod(b - a, 360.0f);
-    if (d > 180.0f) d -= 360.0f;
-    if (d < -180.0f) d += 360.0f;
-    return d;
-}
-
 }  // namespace
 
-OnFootInput& OnFootCharacter::input() {
-    static OnFootInput hooks;
-    return hooks;
-}
+OnFootInput& OnFootCharacter::input() { return VehiclePackage::get().onFoot; }
 
 void OnFootCharacter::onStart() {
     ObjectRef self = object();

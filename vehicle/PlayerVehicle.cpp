@@ -4,30 +4,15 @@
 
 #include "platform/Input.h"
 #include "platform/Time.h"
+#include "vehicle/VehiclePackage.h"
 
 namespace rh {
 namespace {
 
-struct Registry {
-    VehicleRef current;
-    VehicleRef controlled;
-    ChaseCameraRef camera;
-    std::optional<VehicleInput> held;
-};
-Registry& registry() {
-    static Registry r;
-    return r;
-}
+using Registry = VehiclePackage::Player;
+Registry& registry() { return VehiclePackage::get().player; }
 
 float headingDeg(Vec3 forward) { return std::atan2(forward.x, forward.z) * kRadToDeg; }
-
-/// Angle from a to b the short way round, degrees.
-float deltaAngle(float a, float b) {
-    float d = std::fmod(b - a, 360.0f);
-    if (d > 180.0f) d -= 360.0f;
-    if (d < -180.0f) d += 360.0f;
-    return d;
-}
 
 }  // namespace
 

@@ -5,17 +5,6 @@
 #include "platform/PlayerVehicle.h"
 
 namespace rh::VehicleConsole {
-namespace {
-
-std::string_view nextWord(std::string_view& rest) {
-    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
-    const std::size_t end = rest.find_first_of(" \t");
-    const std::string_view word = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
-    return word;
-}
-
-}  // namespace
 
 std::string drive(std::string_view arguments) {
     float throttle = 0, steer = 0;
@@ -45,6 +34,15 @@ std::string exit() {
     if (!player) return "error no on-foot player";
     const std::string why = player->tryGetOut();
     return why.empty() ? "ok" : "error " + why;
+}
+
+std::vector<ConsoleCommand> commands() {
+    return {
+        {"drive", "drive <throttle -1..1> <steer -1..1> <handbrake 0|1>",
+         [](std::string_view arguments, std::ostream&) { return drive(arguments); }},
+        {"enter", "enter", [](std::string_view, std::ostream&) { return enter(); }},
+        {"exit", "exit", [](std::string_view, std::ostream&) { return exit(); }},
+    };
 }
 
 }  // namespace rh::VehicleConsole

@@ -1,6 +1,9 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/ConsoleCommand.h"
 
 // The automation console's driving commands; each returns the console's answer line.
 namespace rh::VehicleConsole {
@@ -12,5 +15,7 @@ namespace rh::VehicleConsole {
 [[nodiscard]] std::string enter();
 /// "exit": the player gets out of the vehicle.
 [[nodiscard]] std::string exit();
+/// The rows above for the console's command table.
+[[nodiscard]] std::vector<ConsoleCommand> commands();
 
 }  // namespace rh::VehicleConsole

@@ -129,6 +129,27 @@ void VehicleController::onShown() {
     state_->steerDeg = 0;
 }
 
+/// What one physics step of the vehicle works with, filled in as the step goes.
+struct VehicleController::Step {
+    Step(Rigidbody& body, const DrivingBehaviour& behaviour) : rb(body), beh(behaviour) {}
+    Rigidbody& rb;
+    const DrivingBehaviour& beh;
+    float dt = 0;
+    Vec3 pos;
+    Quat rot;
+    Vec3 up, fwd;
+    Vec3 velocity;
+    float vFwd = 0;  // m/s along the vehicle's forward
+    float speedKmh = 0;
+    VehicleInput in;  // what the driver asks
+    float throttle = 0, brake = 0, handbrake = 0;
+    float drivePerWheel = 0;  // engine torque on each driven wheel
+    int grounded = 0;         // wheels on the ground
+    Vec3 centre;              // the body's centre of mass
+    Vec3 gravity;             // as it pulls on this body
+    bool holding = false;     // standing on its brakes against the slope
+};
+
 void VehicleController::onPhysicsStep() {
     State& s = *state_;
     if (!s.prepared || s.wheels.size() != wheels.size()) prepare();  // wheels set up after the start
@@ -136,18 +157,33 @@ void VehicleController::onPhysicsStep() {
     if (!rb || !rb->simulated()) return;
     rb->mass = mass;
 
-    const float dt = Time::fixedDelta();
-    const DrivingBehaviour& beh = drivingBehaviour(VehicleSettings::drivingBehaviour());
     ObjectRef self = object();
-    const Vec3 pos = self.position();
-    const Quat rot = self.rotation();
-    const Vec3 up = rot * Vec3::up();
-    const Vec3 fwd = rot * Vec3::forward();
-    const Vec3 velocity = rb->velocity();
-    const float vFwd = dot(velocity, fwd);
-    const float speedKmh = velocity.length() * kMsToKmh;
+    Step step{*rb, drivingBehaviour(VehicleSettings::drivingBehaviour())};
+    step.dt = Time::fixedDelta();
+    step.pos = self.position();
+    step.rot = self.rotation();
+    step.up = step.rot * Vec3::up();
+    step.fwd = step.rot * Vec3::forward();
+    step.velocity = rb->velocity();
+    step.vFwd = dot(step.velocity, step.fwd);
+    step.speedKmh = step.velocity.length() * kMsToKmh;
 
-    // What the driver asks.
+    readDriver(step);
+    steer(step);
+    pressPedals(step);
+    runEngine(step);
+    castWheels(step);
+    balanceAxles(step);
+    step.centre = rb->worldCenterOfMass();
+    step.gravity = rb->useGravity ? Physics::gravity() : Vec3{};
+    step.holding = holdOnSlope(step);
+    pushTyres(step);
+    pushAir(step);
+    steadyYaw(step);
+}
+
+void VehicleController::readDriver(Step& step) {
+    State& s = *state_;
     VehicleInput in;
     if (canControl) {
         if (playerControlled_) in = PlayerVehicle::input();
@@ -157,22 +193,33 @@ void VehicleController::onPhysicsStep() {
         if (s.parked) in.handbrake = 1;
     }
     s.applied = canControl ? in : VehicleInput{};
-    if (in.throttle != 0 || in.steer != 0 || (canControl && in.handbrake == 0 && speedKmh > 0.5f)) rb->wakeUp();
+    if (in.throttle != 0 || in.steer != 0 || (canControl && in.handbrake == 0 && step.speedKmh > 0.5f)) step.rb.wakeUp();
+    step.in = in;
+}
 
-    // Steering eases with speed; the drift behaviour steers into the front axle's slide.
+// Steering eases with speed; the drift behaviour steers into the front axle's slide.
+void VehicleController::steer(const Step& step) {
+    State& s = *state_;
+    const DrivingBehaviour& beh = step.beh;
+    const float vFwd = step.vFwd;
     const float fade = std::clamp(std::fabs(vFwd) * kMsToKmh / beh.steerFadeSpeed, 0.0f, 1.0f);
     const float maxSteer = lerp(beh.steerAtRest, beh.steerAtSpeed, fade);
-    s.steerInput = moveTowards(s.steerInput, in.steer, beh.steerRate * dt);
+    s.steerInput = moveTowards(s.steerInput, step.in.steer, beh.steerRate * step.dt);
     float steerDeg = s.steerInput * maxSteer;
     if (beh.counterSteer > 0 && std::fabs(vFwd) > 3.0f) {
         // Steer towards where the car is going: in a slide that is against the turn.
-        const Vec3 v = rb->pointVelocity(rb->worldCenterOfMass());
-        const float bodySlideDeg = std::atan2(dot(v, rot * Vec3::right()), std::fabs(dot(v, fwd))) * kRadToDeg;
+        const Vec3 v = step.rb.pointVelocity(step.rb.worldCenterOfMass());
+        const float bodySlideDeg = std::atan2(dot(v, step.rot * Vec3::right()), std::fabs(dot(v, step.fwd))) * kRadToDeg;
         steerDeg += beh.counterSteer * bodySlideDeg;
     }
     s.steerDeg = std::clamp(steerDeg, -beh.steerAtRest - 10.0f, beh.steerAtRest + 10.0f);
+}
 
-    // Throttle, brake and reverse from one axis: back brakes while rolling ahead, then reverses.
+// Throttle, brake and reverse from one axis: back brakes while rolling ahead, then reverses.
+void VehicleController::pressPedals(Step& step) {
+    State& s = *state_;
+    const VehicleInput& in = step.in;
+    const float vFwd = step.vFwd;
     float throttle = 0, brake = 0, handbrake = in.handbrake;
     if (in.throttle > 0.02f) {
         if (s.reversing && vFwd < -1.0f) brake = in.throttle;
@@ -186,32 +233,43 @@ void VehicleController::onPhysicsStep() {
     else if (s.gear.gear < 1) s.gear.gear = 1;
     if (std::fabs(vFwd) * kMsToKmh > (s.reversing ? kReverseTopSpeed : topSpeed)) throttle = 0;
     // Traction control eases the throttle while the driven wheels spin past their peak.
-    throttle *= 1.0f - beh.tractionControl * std::clamp((s.drivenSlip - 0.2f) / 0.4f, 0.0f, 0.8f);
+    throttle *= 1.0f - step.beh.tractionControl * std::clamp((s.drivenSlip - 0.2f) / 0.4f, 0.0f, 0.8f);
+    step.throttle = throttle;
+    step.brake = brake;
+    step.handbrake = handbrake;
+}
 
-    // Engine and gearbox.
+// Engine and gearbox: the torque on each driven wheel.
+void VehicleController::runEngine(Step& step) {
+    State& s = *state_;
+    const float throttle = step.throttle;
     float drivenSpin = 0;
     int driven = 0;
     for (std::size_t i = 0; i < wheels.size(); ++i)
         if (wheels[i].driven) drivenSpin += s.wheels[i].contact.angularVelocity, ++driven;
     if (driven > 0) drivenSpin /= static_cast<float>(driven);
-    s.engine.peakTorque = engineTorque * beh.torque;
+    s.engine.peakTorque = engineTorque * step.beh.torque;
     s.rpm = drivetrain::engineRpm(s.box, s.engine, s.gear.gear, drivenSpin);
-    drivetrain::autoShift(s.gear, s.box, s.rpm, dt);
+    drivetrain::autoShift(s.gear, s.box, s.rpm, step.dt);
     float driveTotal = drivetrain::wheelTorque(s.box, s.engine, s.gear, s.rpm, throttle);
     // Rolling against the gear (backwards in first), the engine does not brake the wheels.
     if (throttle <= 0 && drivenSpin * drivetrain::overallRatio(s.box, s.gear.gear) <= 0) driveTotal = 0;
-    const float drivePerWheel = driven > 0 ? driveTotal / static_cast<float>(driven) : 0.0f;
+    step.drivePerWheel = driven > 0 ? driveTotal / static_cast<float>(driven) : 0.0f;
+}
 
-    // Pass 1: where each wheel touches and how hard its spring presses.
+// Pass 1: where each wheel touches and how hard its spring presses.
+void VehicleController::castWheels(Step& step) {
+    State& s = *state_;
+    const float dt = step.dt;
     RayFilter filter;
     filter.triggers = RayFilter::Triggers::Skip;
-    filter.ignoreBody = self;
+    filter.ignoreBody = object();
     int grounded = 0;
     for (std::size_t i = 0; i < wheels.size(); ++i) {
         State::Wheel& w = s.wheels[i];
         const float radius = std::max(wheels[i].radius, 0.05f);
-        const Vec3 origin = pos + rot * w.attach;
-        const auto hit = Physics::raycast(origin, -up, s.restLength + radius, filter);
+        const Vec3 origin = step.pos + step.rot * w.attach;
+        const auto hit = Physics::raycast(origin, -step.up, s.restLength + radius, filter);
         const float previous = w.compression;
         w.hit = hit.has_value();
         if (w.hit) {
@@ -235,34 +293,48 @@ void VehicleController::onPhysicsStep() {
         w.contact.point = w.point;
         w.contact.normal = w.normal;
     }
-    // Anti-roll bars between the wheels of each axle (listed in left-right pairs).
+    step.grounded = grounded;
+}
+
+// Anti-roll bars between the wheels of each axle (listed in left-right pairs).
+void VehicleController::balanceAxles(const Step& step) {
+    State& s = *state_;
     for (std::size_t i = 0; i + 1 < wheels.size(); i += 2) {
         State::Wheel& l = s.wheels[i];
         State::Wheel& r = s.wheels[i + 1];
         if (!l.hit || !r.hit) continue;
-        const float bar = beh.antiRoll * s.springRate * (l.compression - r.compression);
+        const float bar = step.beh.antiRoll * s.springRate * (l.compression - r.compression);
         l.contact.load = std::max(l.contact.load + bar, 0.0f);
         r.contact.load = std::max(r.contact.load - bar, 0.0f);
     }
+}
 
-    // Pass 2: tyre forces from the tyre model.
-    const Vec3 centre = rb->worldCenterOfMass();
-    const Vec3 gravity = rb->useGravity ? Physics::gravity() : Vec3{};
-    // A car held on its brakes and nearly still stands against the slope's pull as a whole:
-    // gravity along the road is taken up at the centre, the wheels only stop what moves.
-    bool holding = (brake > 0.5f || handbrake > 0.5f) && velocity.length() < 1.0f && grounded >= 3;
-    if (holding) {
-        Vec3 normal;
-        float load = 0;
-        for (const State::Wheel& w : s.wheels)
-            if (w.hit) normal += w.normal, load += w.contact.load;
-        normal = normal.normalized();
-        const Vec3 pull = (gravity - normal * dot(gravity, normal)) * mass;
-        const float most = 0.8f * load;
-        if (pull.length() <= most) rb->addForce(-pull);
-        else holding = false;  // too steep to hold: it slides
-    }
-    const float contacts = static_cast<float>(std::max(grounded, 1));
+// A car held on its brakes and nearly still stands against the slope's pull as a whole:
+// gravity along the road is taken up at the centre, the wheels only stop what moves.
+bool VehicleController::holdOnSlope(const Step& step) {
+    const State& s = *state_;
+    if (!((step.brake > 0.5f || step.handbrake > 0.5f) && step.velocity.length() < 1.0f && step.grounded >= 3)) return false;
+    Vec3 normal;
+    float load = 0;
+    for (const State::Wheel& w : s.wheels)
+        if (w.hit) normal += w.normal, load += w.contact.load;
+    normal = normal.normalized();
+    const Vec3 pull = (step.gravity - normal * dot(step.gravity, normal)) * mass;
+    const float most = 0.8f * load;
+    if (!(pull.length() <= most)) return false;  // too steep to hold: it slides
+    step.rb.addForce(-pull);
+    return true;
+}
+
+// Pass 2: tyre forces from the tyre model.
+void VehicleController::pushTyres(const Step& step) {
+    State& s = *state_;
+    Rigidbody* rb = &step.rb;
+    const DrivingBehaviour& beh = step.beh;
+    const float dt = step.dt, brake = step.brake, handbrake = step.handbrake;
+    const Quat rot = step.rot;
+    const Vec3 up = step.up, centre = step.centre, gravity = step.gravity;
+    const float contacts = static_cast<float>(std::max(step.grounded, 1));
     float drivenSlip = 0;
     for (std::size_t i = 0; i < wheels.size(); ++i) {
         const VehicleWheel& setup = wheels[i];
@@ -274,7 +346,7 @@ void VehicleController::onPhysicsStep() {
         if (setup.rear && handbrake > 0) grip.lateralFriction *= lerp(1.0f, beh.handbrakeRearGrip, handbrake);
 
         const float radius = std::max(setup.radius, 0.05f);
-        const float drive = setup.driven ? drivePerWheel : 0.0f;
+        const float drive = setup.driven ? step.drivePerWheel : 0.0f;
         float brakeT = brake * brakeTorque * (front ? 1.0f : 0.6f);
         if (setup.rear) brakeT += handbrake * handbrakeTorque;
         const float inertia = kWheelInertiaPerRadius2 * radius * radius * 4.0f;
@@ -301,16 +373,16 @@ void VehicleController::onPhysicsStep() {
         const float vy = dot(contactVelocity, side);
         const float angle = tyre::slipAngle(vx, vy);
 
-        tyre::WheelStep step;
-        step.load = w.contact.load;
-        step.longitudinalSpeed = vx;
-        step.slipAngle = angle;
-        step.radius = radius;
-        step.inertia = inertia;
-        step.driveTorque = drive;
-        step.brakeTorque = brakeT;
-        step.dt = dt;
-        const tyre::WheelStepResult result = tyre::stepWheel(grip, step, w.contact.angularVelocity);
+        tyre::WheelStep wheel;
+        wheel.load = w.contact.load;
+        wheel.longitudinalSpeed = vx;
+        wheel.slipAngle = angle;
+        wheel.radius = radius;
+        wheel.inertia = inertia;
+        wheel.driveTorque = drive;
+        wheel.brakeTorque = brakeT;
+        wheel.dt = dt;
+        const tyre::WheelStepResult result = tyre::stepWheel(grip, wheel, w.contact.angularVelocity);
         w.contact.angularVelocity = result.angularVelocity;
         w.contact.slipRatio = result.slipRatio;
         w.contact.sidewaysSlip = tyre::sidewaysSlip(vx, vy);
@@ -324,7 +396,7 @@ void VehicleController::onPhysicsStep() {
         const Vec3 tyrePoint = w.point + up * (dot(centre - w.point, up) * kTyreForceLift);
         Vec3 pushed = rb->pointVelocity(tyrePoint);
         if (const Rigidbody* ground = w.ground.get()) pushed -= ground->pointVelocity(tyrePoint);
-        if (!holding) pushed += gravity * dt;  // the point's speed after this step's pull of gravity
+        if (!step.holding) pushed += gravity * dt;  // the point's speed after this step's pull of gravity
         const Vec3 arm = tyrePoint - centre;
         fx = tyre::limitToStop(fx, dot(pushed, along), effectiveMass(*rb, mass, rot, arm, along) / contacts, dt);
         fy = tyre::limitToStop(fy, dot(pushed, side), effectiveMass(*rb, mass, rot, arm, side) / contacts, dt);
@@ -333,24 +405,29 @@ void VehicleController::onPhysicsStep() {
         rb->addForceAtPosition(along * fx + side * fy, tyrePoint);
     }
     s.drivenSlip = drivenSlip;
+}
 
-    // Air: drag against the motion, downforce with speed.
-    const float speed = velocity.length();
-    if (speed > 0.01f) rb->addForce(velocity * (-0.5f * kAirDensity * dragArea * speed));
-    if (grounded > 0) rb->addForce(up * (-beh.downforce * vFwd * vFwd));
+// Air: drag against the motion, downforce with speed.
+void VehicleController::pushAir(const Step& step) {
+    const float speed = step.velocity.length();
+    if (speed > 0.01f) step.rb.addForce(step.velocity * (-0.5f * kAirDensity * dragArea * speed));
+    if (step.grounded > 0) step.rb.addForce(step.up * (-step.beh.downforce * step.vFwd * step.vFwd));
+}
 
-    // Stability: pull the yaw rate towards what the steering asks for; a slide's spin is
-    // caught in every behaviour that damps slides.
-    if (grounded >= 3 && std::fabs(vFwd) > 2.0f) {
-        // The yaw rate the steering asks for, but no more than the tyres can hold at this speed.
-        const float most = std::min(beh.frontGrip, beh.rearGrip) * Physics::gravity().length() / std::fabs(vFwd);
-        const float wanted = std::clamp(vFwd * std::tan(s.steerDeg * kDegToRad) / s.wheelbase, -most, most);
-        const float yawRate = dot(rb->angularVelocity(), up);
-        const float rearSlip = std::fabs(rearSidewaysSlip());
-        const float pull = beh.yawStability + beh.slideDamping * std::clamp(rearSlip / kDriftSlip - 1.0f, 0.0f, 2.0f);
-        const float yawInertia = rb->inertiaTensor().y;
-        if (pull > 0) rb->addTorque(up * (yawInertia * pull * (wanted - yawRate)));
-    }
+// Stability: pull the yaw rate towards what the steering asks for; a slide's spin is caught in
+// every behaviour that damps slides.
+void VehicleController::steadyYaw(const Step& step) {
+    const float vFwd = step.vFwd;
+    if (!(step.grounded >= 3 && std::fabs(vFwd) > 2.0f)) return;
+    const DrivingBehaviour& beh = step.beh;
+    // The yaw rate the steering asks for, but no more than the tyres can hold at this speed.
+    const float most = std::min(beh.frontGrip, beh.rearGrip) * Physics::gravity().length() / std::fabs(vFwd);
+    const float wanted = std::clamp(vFwd * std::tan(state_->steerDeg * kDegToRad) / state_->wheelbase, -most, most);
+    const float yawRate = dot(step.rb.angularVelocity(), step.up);
+    const float rearSlip = std::fabs(rearSidewaysSlip());
+    const float pull = beh.yawStability + beh.slideDamping * std::clamp(rearSlip / kDriftSlip - 1.0f, 0.0f, 2.0f);
+    const float yawInertia = step.rb.inertiaTensor().y;
+    if (pull > 0) step.rb.addTorque(step.up * (yawInertia * pull * (wanted - yawRate)));
 }
 
 void VehicleController::onFrame() {

@@ -15,9 +15,9 @@ void declareVehicleTypes(TypeRegistry& r) {
     // The published values, under their own names.
     r.shared("StaticSpeed", &VehicleController::StaticSpeed);
     r.shared("IsDriftNow", &VehicleController::IsDriftNow);
-    r.shared("VehicleSettings.drivingBehaviour", &VehicleSettings::detail::choices().drivingBehaviour);
-    r.shared("VehicleSettings.mobileController", &VehicleSettings::detail::choices().mobileController);
-    r.shared("VehicleSettings.mainController", &VehicleSettings::detail::choices().mainController);
+    r.shared("VehicleSettings.drivingBehaviour", &VehicleSettings::detail::Choices::drivingBehaviour);
+    r.shared("VehicleSettings.mobileController", &VehicleSettings::detail::Choices::mobileController);
+    r.shared("VehicleSettings.mainController", &VehicleSettings::detail::Choices::mainController);
 
     r.component<VehicleController>("VehicleController")
         .field("canControl", &VehicleController::canControl)

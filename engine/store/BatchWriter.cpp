@@ -1,7 +1,5 @@
 #include "engine/store/BatchWriter.h"
 
-#include "engine/store/ProgressFile.h"
-
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -23,16 +21,15 @@ constexpr auto kMaxBackoff = 1000ms;
 constexpr int kCheckpointPages = 1000;
 }  // namespace
 
-BatchWriter::BatchWriter(std::filesystem::path file, SqliteConnection db, bool alreadyFailing,
+BatchWriter::BatchWriter(std::filesystem::path file, SqliteConnection db,
                          std::function<bool()> injectCommitFailure, StoreLog& log,
                          Checkpointer& checkpointer)
     : file_(std::move(file)),
       injectCommitFailure_(std::move(injectCommitFailure)),
       log_(log),
       checkpointer_(checkpointer),
-      failing_(alreadyFailing),
       backoff_(kFirstBackoff) {
-    if (db.isOpen()) adopt(std::move(db));
+    adopt(std::move(db));
 }
 
 BatchWriter::~BatchWriter() { stop(); }
@@ -166,11 +163,6 @@ void BatchWriter::run() {
 }
 
 DbStatus BatchWriter::save() {
-    if (!db_.isOpen()) {
-        OpenedProgressFile opened = openProgressFile(file_, nullptr, log_);
-        if (!opened.status.ok()) return opened.status;
-        adopt(std::move(opened.db));
-    }
     DbStatus status = writer_.write(db_, batch_, injectCommitFailure_);
     if (status.ok()) {
         commits_.fetch_add(1, std::memory_order_relaxed);

@@ -24,10 +24,9 @@ namespace rh {
 /// is kept, merged with newer changes and retried with a growing pause.
 class BatchWriter {
 public:
-    /// db may be closed (the file was unusable at startup); it is then opened on the
-    /// first commit. alreadyFailing suppresses a second log line for that same failure.
-    BatchWriter(std::filesystem::path file, SqliteConnection db, bool alreadyFailing,
-                std::function<bool()> injectCommitFailure, StoreLog& log, Checkpointer& checkpointer);
+    /// db is the open, checked progress file; the writer never opens another.
+    BatchWriter(std::filesystem::path file, SqliteConnection db, std::function<bool()> injectCommitFailure,
+                StoreLog& log, Checkpointer& checkpointer);
     BatchWriter(const BatchWriter&) = delete;
     BatchWriter& operator=(const BatchWriter&) = delete;
     ~BatchWriter();
@@ -82,7 +81,7 @@ private:
     ProgressWriter writer_;
     std::vector<Change> drained_;     // taken from pending_, its capacity handed back
     KeyMap batch_;                    // being committed, or waiting for a retry
-    bool failing_;
+    bool failing_ = false;
     std::chrono::milliseconds backoff_;
     int walPages_ = 0;
     int walPagesAtRequest_ = 0;

@@ -44,6 +44,21 @@ DbStatus createProgressSchema(SqliteConnection& db) {
         "WITHOUT ROWID");
 }
 
+DbStatus checkProgressShape(SqliteConnection& db) {
+    std::string columns;
+    if (DbStatus status = db.queryText("SELECT group_concat(name || ':' || pk, ',') FROM "
+                                       "(SELECT name, pk FROM pragma_table_info('progress') ORDER BY cid)",
+                                       columns);
+        !status.ok()) {
+        return status;
+    }
+    if (columns == "key:1,value:0") return {};
+    DbStatus status;
+    status.code = SQLITE_CORRUPT;
+    status.message = "the progress table has another shape (columns " + columns + ")";
+    return status;
+}
+
 DbStatus checkProgressFile(SqliteConnection& db) {
     std::string verdict;
     if (DbStatus status = db.queryText("PRAGMA quick_check", verdict); !status.ok()) return status;

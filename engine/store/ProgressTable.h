@@ -8,6 +8,9 @@ namespace rh {
 
 /// Switches the file to WAL and creates the progress table when it is missing.
 [[nodiscard]] DbStatus createProgressSchema(SqliteConnection& db);
+/// Checks the progress table is the one this store writes (key as its primary key, then
+/// value); another shape comes back as SQLITE_CORRUPT.
+[[nodiscard]] DbStatus checkProgressShape(SqliteConnection& db);
 /// Runs PRAGMA quick_check; anything but "ok" comes back as SQLITE_CORRUPT.
 [[nodiscard]] DbStatus checkProgressFile(SqliteConnection& db);
 /// Reads every stored key into out.

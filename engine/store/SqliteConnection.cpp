@@ -10,6 +10,23 @@ namespace {
 // Long enough to ride out another process's commit or checkpoint, short enough that
 // a stuck peer turns into a logged, retried failure.
 constexpr int kBusyTimeoutMs = 2000;
+
+// SQLite's URI file names want %, ? and # (and anything unprintable) escaped.
+std::string fileUri(const std::filesystem::path& file) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char c : file.string()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7f || c == '%' || c == '?' || c == '#') {
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0xf];
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
 }  // namespace
 
 Statement::Statement(Statement&& other) noexcept : stmt_(std::exchange(other.stmt_, nullptr)) {}
@@ -56,6 +73,21 @@ DbStatus SqliteConnection::open(const std::filesystem::path& file, bool create) 
     const int rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;",
                                 nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return failure(rc, "reading the file");
+    return {};
+}
+
+DbStatus SqliteConnection::openForReading(const std::filesystem::path& file, bool immutable) {
+    close();
+    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+    const std::string name = fileUri(file) + (immutable ? "?immutable=1" : "");
+    if (const int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr); rc != SQLITE_OK) {
+        DbStatus status = failure(rc, "open for reading");
+        close();
+        return status;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    setCheckpointOnClose(false);
     return {};
 }
 

@@ -48,6 +48,10 @@ public:
     /// store connection shares: busy timeout, synchronous=NORMAL, no automatic
     /// checkpoints, and no checkpoint on close until setCheckpointOnClose(true).
     [[nodiscard]] DbStatus open(const std::filesystem::path& file, bool create);
+    /// Opens file for reading only; nothing this connection does writes to it. immutable
+    /// reads the main file alone, ignoring any -wal and -shm: the way to read a file whose
+    /// shared-memory index cannot be made.
+    [[nodiscard]] DbStatus openForReading(const std::filesystem::path& file, bool immutable);
     /// Whether closing the last connection on the file folds the WAL in and removes it.
     void setCheckpointOnClose(bool enabled);
     /// Closes the connection; a no-op when not open.

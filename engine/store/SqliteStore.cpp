@@ -14,21 +14,22 @@ std::unique_ptr<SqliteStore> SqliteStore::open(SqliteStoreOptions options) {
 }
 
 SqliteStore::SqliteStore(SqliteStoreOptions options) : log_(std::move(options.log)) {
-    OpenedProgressFile opened = openProgressFile(options.file, &values_, log_);
-    const bool usable = opened.status.ok();
-    if (!usable) {
-        log_.line("cannot use progress file " + options.file.string() + ": " + opened.status.message +
-                  "; keeping progress in memory and retrying");
-    }
+    ProgressFileRequest request;
+    request.mayWrite = !options.readOnly;
+    request.playedMarker = std::move(options.playedMarker);
+    OpenedProgressFile opened = openProgressFile(options.file, request, values_, log_);
+    // Without a sound file to write to, no writer exists, so nothing can reach the disk later
+    // in the run: not even first-start defaults once the folder happens to become writable.
+    if (opened.access != ProgressAccess::Saving) return;
     checkpointer_ = std::make_unique<Checkpointer>(options.file, log_);
-    writer_ = std::make_unique<BatchWriter>(options.file, std::move(opened.db), !usable,
-                                            std::move(options.injectCommitFailure), log_,
-                                            *checkpointer_);
+    writer_ = std::make_unique<BatchWriter>(options.file, std::move(opened.db),
+                                            std::move(options.injectCommitFailure), log_, *checkpointer_);
     checkpointer_->start();
     writer_->start();
 }
 
 SqliteStore::~SqliteStore() {
+    if (!writer_) return;
     writer_->enqueue(unsent_);
     // The writer goes first: its last commit may still ask for a checkpoint.
     writer_->stop();
@@ -52,6 +53,7 @@ void SqliteStore::setInt(std::string_view key, std::int32_t value) {
     } else {
         it = values_.emplace(std::string(key), value).first;
     }
+    if (!writer_) return;
     // Keys are never erased and map nodes never move, so the writer may read this key.
     const auto now = std::chrono::steady_clock::now();
     if (unsent_.empty()) unsentSince_ = now;
@@ -59,14 +61,18 @@ void SqliteStore::setInt(std::string_view key, std::int32_t value) {
     if (now - unsentSince_ >= kLongestUnsent) writer_->enqueue(unsent_);
 }
 
-void SqliteStore::endFrame() { writer_->enqueue(unsent_); }
+void SqliteStore::endFrame() {
+    if (writer_) writer_->enqueue(unsent_);
+}
 
 void SqliteStore::flush() {
+    if (!writer_) return;
     writer_->enqueue(unsent_);
     writer_->flush();
 }
 
 SqliteStoreStats SqliteStore::stats() const {
+    if (!writer_) return {};
     return {writer_->commits(), checkpointer_->completed()};
 }
 

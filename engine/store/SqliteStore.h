@@ -25,6 +25,11 @@ struct SqliteStoreOptions {
     // Fault injection for tests only: consulted on the writer thread before each commit;
     // returning true makes that commit fail the way a disk error would.
     std::function<bool()> injectCommitFailure;
+    // Only read the file and never write it (another copy of the game is saving to it).
+    bool readOnly = false;
+    // A key set to 1 in a file rebuilt from a damaged one's readable rows, so the game knows
+    // those rows are a player's progress and not a first start.
+    std::string playedMarker;
 };
 
 /// Counters for benchmarks and diagnostics.
@@ -38,8 +43,9 @@ struct SqliteStoreStats {
 /// Call getInt/setInt/flush from one thread at a time (the game's main thread).
 class SqliteStore final : public StoredSettings {
 public:
-    /// Opens (or creates) the store and loads it. Never fails: a damaged file is moved
-    /// aside and an unusable one leaves progress in memory while saving is retried.
+    /// Opens (or creates) the store and loads it. Never fails: a damaged file is moved aside
+    /// and its readable rows carried over; a file that cannot be opened or written is left
+    /// alone, and the game plays on what could be read from it with nothing saved this run.
     [[nodiscard]] static std::unique_ptr<SqliteStore> open(SqliteStoreOptions options);
     /// Saves what is queued and stops the background threads.
     ~SqliteStore() override;
@@ -58,6 +64,8 @@ public:
     void flush() override;
     /// Commit and checkpoint counts so far.
     [[nodiscard]] SqliteStoreStats stats() const;
+    /// False when this run writes nothing to the file (read-only, or progress in memory only).
+    [[nodiscard]] bool saving() const { return writer_ != nullptr; }
 
 private:
     explicit SqliteStore(SqliteStoreOptions options);

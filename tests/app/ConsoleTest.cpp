@@ -1,6 +1,8 @@
 // The automation console driven in process: every answer QA scripts rely on.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -201,6 +203,57 @@ TEST_F(ConsoleTest, AxisSetsAVirtualAxisAndQuitStops) {
     EXPECT_TRUE(running);
     EXPECT_EQ(run("quit"), "ok");
     EXPECT_FALSE(running);
+}
+
+TEST_F(ConsoleTest, HelpNamesEveryCommandAndTellsHowOneIsWritten) {
+    EXPECT_EQ(run("help"),
+              "ok load frames scene scenes call get state store axis press drag release pos ray ads drive enter exit "
+              "log quit help");
+    EXPECT_EQ(run("help drive"), "ok drive <throttle -1..1> <steer -1..1> <handbrake 0|1>");
+    EXPECT_EQ(run("help   frames"), "ok frames <n> [dt]");
+    EXPECT_EQ(run("help honk"), "error unknown command honk");
+
+    // A row added to the table is a command like the others, and help lists it last.
+    console->add({"honk", "honk <times>", [](std::string_view arguments, std::ostream& before) {
+                      before << "| beep\n";
+                      return "ok " + std::string(arguments);
+                  }});
+    EXPECT_EQ(run("honk  2 3"), "| beep\nok 2 3");
+    EXPECT_EQ(run("help honk"), "ok honk <times>");
+    const std::string names = run("help");
+    EXPECT_EQ(names.substr(names.rfind(' ')), " honk");
+}
+
+/// The command names in the README's console table (the first word of each backticked usage
+/// in a row's first cell).
+std::set<std::string> readmeCommands() {
+    std::ifstream in(std::string(RH_SOURCE_DIR) + "/README.md");
+    std::set<std::string> names;
+    std::string line;
+    bool inTable = false;
+    while (std::getline(in, line)) {
+        if (line.starts_with("## ")) inTable = line == "## The automation console";
+        if (!inTable || !line.starts_with("| `")) continue;
+        std::size_t end = 1;
+        while ((end = line.find('|', end)) != std::string::npos && line[end - 1] == '\\') ++end;  // "\|" is text
+        const std::string cell = line.substr(1, end - 1);
+        for (std::size_t open = cell.find('`'); open != std::string::npos;) {
+            const std::size_t close = cell.find('`', open + 1);
+            if (close == std::string::npos) break;
+            const std::string usage = cell.substr(open + 1, close - open - 1);
+            names.insert(usage.substr(0, usage.find(' ')));
+            open = cell.find('`', close + 1);
+        }
+    }
+    return names;
+}
+
+TEST_F(ConsoleTest, TheReadmeTableListsExactlyTheConsolesCommands) {
+    std::set<std::string> known;
+    for (const ConsoleCommand& command : console->commands()) known.insert(command.name);
+    const std::set<std::string> documented = readmeCommands();
+    ASSERT_FALSE(documented.empty()) << "no console table found in README.md";
+    EXPECT_EQ(documented, known);
 }
 
 }  // namespace

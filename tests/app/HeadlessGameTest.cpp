@@ -3,13 +3,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/store/StoreTestSupport.h"
 #include "tests/support/GameProgram.h"
+#include "tests/support/TempDir.h"
 
 namespace rh::test {
 namespace {
@@ -63,6 +64,9 @@ TEST(HeadlessGame, RefusesBadCommandLinesWithUsage) {
         {"--headless", "--seed", "north"},
         {"--headless", "--data-dir"},
         {"--headless", "--fly"},
+        {"--headless", "--ads"},
+        {"--headless", "--ads", "fill=7"},
+        {"--headless", "--ads", "fail=sometimes"},
         {"--headless", "--data-dir", data, "--script", (dir / "missing.txt").string()},
     };
     for (const auto& args : bad) {
@@ -70,6 +74,25 @@ TEST(HeadlessGame, RefusesBadCommandLinesWithUsage) {
         EXPECT_EQ(run.exitCode, 2) << args.back();
         EXPECT_TRUE(run.out.empty()) << args.back();
     }
+}
+
+TEST(HeadlessGame, TheAdServiceTakesTheSettingsFileAndTheCommandLineOverIt) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "settings.txt") << "# QA machine\n"
+                                                   "ads.game-id = 4242\n"
+                                                   "ads.fill = 0.9\n"
+                                                   "ads.latency = forever\n";
+    const GameRun run = runGame(dir, {"--headless", "--data-dir", (dir / "data").string(), "--ads", "fill=0.25,fail=show"},
+                                "ads settings\nads\nads close\nlog\n");
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_GE(run.out.size(), 3u);
+    EXPECT_EQ(run.out[0], "ok fill=0.25 latency=0.5 fail=show game-id=4242 supported=true");
+    EXPECT_EQ(run.out[1], "ok banner=hidden ad=none");
+    EXPECT_EQ(run.out[2], "error no advertisement is showing");
+    EXPECT_NE(std::find(run.out.begin(), run.out.end(),
+                        "| SETTINGS: settings.txt line 4: latency takes seconds from 0 to 3600"),
+              run.out.end());
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "challenges/MenuStats.h"
 #include "platform/UiText.h"
 #include "progress/ProgressStore.h"
-#include "tests/content/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace rh::test {
 namespace {

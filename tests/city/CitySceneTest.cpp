@@ -4,9 +4,9 @@
 #include <string>
 
 #include "city/CityManager.h"
-#include "content/BuildIndex.h"
+#include "content/SceneTable.h"
 #include "platform/PlayerVehicle.h"
-#include "tests/content/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace rh::test {
 namespace {

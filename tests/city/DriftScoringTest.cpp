@@ -1,8 +1,14 @@
 // Drift points and drift coins, frame by frame, from the values the car publishes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <sstream>
+#include <string_view>
 #include <vector>
 
+#include "app/Console.h"
 #include "city/DriftControl.h"
 #include "city/DriftPointScriptNormal.h"
 #include "platform/Time.h"
@@ -18,11 +24,6 @@ TextRef makeText(const char* name) { return TextRef(createObject(name).add<UiTex
 
 class DriftScoring : public EngineFixture {
 protected:
-    DriftScoring() {
-        VehicleController::IsDriftNow = false;
-        VehicleController::StaticSpeed = 0;
-        TPScontrolShared::Coins = 0;
-    }
     ~DriftScoring() override { Time::setScale(1); }
 
     /// Runs frames with the car drifting or not.
@@ -73,6 +74,46 @@ TEST_F(DriftControlTest, EachDriftingFrameEarnsATenthOfTheSceneScoreSoFar) {
     EXPECT_TRUE(drift->DriftPointSound.shown());
     // The total shown is the one from before this frame's gain.
     EXPECT_EQ(drift->TotalPointsText.text(), std::to_string(1000 + 2 + 5 + 7 + 10 + 12));
+}
+
+TEST_F(DriftControlTest, TwelveAndAHalfMinutesOfDriftingInOneSceneHoldTheSavedPointsAtTheLimit) {
+    // The scene's score never resets, so the n-th drifting frame gains 25n/10 and the total
+    // grows with the square of the drifting time: it reaches 2147483647 after about 41,450
+    // frames, and stays there.
+    constexpr std::int64_t kLimit = std::numeric_limits<std::int32_t>::max();
+    std::int64_t unbounded = 1000;
+    int framesAtTheLimit = 0;
+    for (std::int64_t n = 1; n <= 45000; ++n) {
+        drive(true, 1);
+        unbounded += 25 * n / 10;
+        const std::int32_t saved = engine->store().getInt("DriftPoints");
+        ASSERT_EQ(saved, std::min(unbounded, kLimit)) << "drifting frame " << n;
+        if (saved == kLimit) ++framesAtTheLimit;
+    }
+    EXPECT_GT(framesAtTheLimit, 3000);
+    EXPECT_EQ(drift->DriftPoints.text(), "x1125000");
+    drive(false, 1);
+    EXPECT_EQ(drift->TotalPointsText.text(), "2147483647");
+}
+
+TEST_F(DriftControlTest, SavedPointsSetAtEitherLimitFromTheConsoleNeverWrap) {
+    Console console(*engine);
+    const auto run = [&](std::string_view line) {
+        std::ostringstream out;
+        console.execute(line, out);
+        return out.str();
+    };
+    EXPECT_EQ(run("store set DriftPoints 2147483648"), "error store set needs a 32-bit whole number\n");
+    EXPECT_EQ(run("store set DriftPoints 2147483647"), "ok\n");
+    drive(true, 5);  // the scene starts on the top value
+    EXPECT_EQ(engine->store().getInt("DriftPoints"), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(drift->TotalPointsText.text(), "2147483647");
+
+    drive(false, 1);  // a drifting frame would save the total again before the load
+    EXPECT_EQ(run("store set DriftPoints -2147483648"), "ok\n");
+    EXPECT_EQ(run("load 2"), "ok scene 2\n");
+    drive(true, 3);  // from the bottom value up: 2, 5 and 7 points
+    EXPECT_EQ(engine->store().getInt("DriftPoints"), std::numeric_limits<std::int32_t>::min() + 14);
 }
 
 TEST_F(DriftControlTest, SlowMotionAndPauseHoldScoreAndIndicators) {
@@ -150,6 +191,19 @@ TEST_F(DriftCoinsTest, ADriftOfMoreThanTenIsBankedWhenItEnds) {
     drive(false, 1);
     EXPECT_EQ(coins->TotalPointsText.text(), "511");
     EXPECT_EQ(engine->store().getInt("coins"), 511) << "banked once";
+}
+
+TEST_F(DriftCoinsTest, ABankedDriftHoldsTheBalanceAndTheOnFootCoinsAtTheLimit) {
+    build(false, 1);
+    engine->store().setInt("coins", 2147483600);  // read when the component starts, at the next frame
+    TPScontrolShared::Coins = 2147483640;
+    drive(true, 100);
+    drive(false, 1);
+    EXPECT_EQ(engine->store().getInt("coins"), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(DriftPointScriptNormal::TotalPoints, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(TPScontrolShared::Coins, std::numeric_limits<std::int32_t>::max());
+    drive(false, 1);
+    EXPECT_EQ(coins->TotalPointsText.text(), "2147483647");
 }
 
 TEST_F(DriftCoinsTest, ScoreShowsAsDigitsIn3DOrBehindAnXOnScreen) {

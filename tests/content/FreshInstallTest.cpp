@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/store/StoreTestSupport.h"
 #include "tests/support/GameProgram.h"
+#include "tests/support/TempDir.h"
 
 namespace rh::test {
 namespace {

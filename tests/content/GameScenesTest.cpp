@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "content/BuildIndex.h"
 #include "content/CarModels.h"
 #include "content/MenuScene.h"
 #include "content/PlaceholderScene.h"
+#include "content/SceneTable.h"
 #include "menu/BodyColorControl.h"
 #include "menu/MenuManager.h"
 #include "menu/WheelColorControl.h"
 #include "platform/Meshes.h"
 #include "platform/Renderer.h"
 #include "platform/VehicleSettings.h"
-#include "tests/content/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace rh::test {
 namespace {
@@ -43,15 +43,20 @@ protected:
 };
 
 TEST_F(GameScenes, EveryBuildIndexHasASceneAndEveryModeAButton) {
-    std::vector<BuildIndex::Mode> modes = BuildIndex::gameplayModes();
-    std::sort(modes.begin(), modes.end(), [](const auto& a, const auto& b) { return a.buildIndex < b.buildIndex; });
-    std::string expected = "ok 0:start 1:menu";
-    for (const auto& m : modes) expected += " " + std::to_string(m.buildIndex) + ":" + std::string(m.sceneName);
+    std::string expected = "ok";
+    std::vector<const SceneRow*> modes;
+    for (const SceneRow& row : sceneTable()) {
+        expected += " " + std::to_string(row.buildIndex) + ":" + std::string(row.name);
+        if (row.start != MenuStart::None) modes.push_back(&row);
+    }
     EXPECT_EQ(run("scenes"), expected);
     EXPECT_GE(modes.size(), 13u);  // city, highway, three trials, six career levels, lobby and room
 
     openMenu();
-    for (const auto& m : modes) EXPECT_TRUE(findObject("Mode " + std::string(m.title))) << m.title;
+    for (const SceneRow* m : modes) {
+        EXPECT_TRUE(findObject(m->menuButton)) << m->title;
+        EXPECT_EQ(m->menuButton, "Mode " + std::string(m->title));
+    }
 }
 
 TEST_F(GameScenes, AComingSoonSceneNamesItsModeAndLeadsBackToTheMenu) {

@@ -13,8 +13,8 @@
 
 #include <stb_image.h>
 
-#include "tests/store/StoreTestSupport.h"
 #include "tests/support/GameProgram.h"
+#include "tests/support/TempDir.h"
 
 namespace rh::test {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "desktop/DesktopFrontEnd.h"
 #include "desktop/Showcase.h"
-#include "tests/store/StoreTestSupport.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace rh::test {
 

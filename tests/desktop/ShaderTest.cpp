@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "desktop/Shaders.h"
-#include "tests/store/StoreTestSupport.h"
+#include "tests/support/TempDir.h"
 
 #ifndef RH_GLSLANG
 #error "RH_GLSLANG must name glslangValidator"

@@ -7,7 +7,7 @@
 
 #include "effects/ObjectCloseTimer.h"
 #include "platform/Time.h"
-#include "tests/content/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace rh::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "effects/PanelAnimation.h"
 #include "effects/RotateMISC.h"
 #include "platform/UiImage.h"
-#include "tests/content/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace rh::test {
 namespace {

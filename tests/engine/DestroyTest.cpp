@@ -3,6 +3,7 @@
 #include "platform/ComponentRef.h"
 #include "platform/Template.h"
 #include "tests/engine/Recorder.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/EngineFixture.h"
 
 namespace rh::test {
@@ -71,8 +72,10 @@ TEST_F(EngineDestroy, ComponentDestroyingItsOwnObjectInsideACallbackIsSafe) {
 }
 
 struct DelayCase {
+    const char* name;
     std::vector<float> requests;  // seconds, in the order asked
     int goneAfterFrames;          // at 60 frames a second
+    friend void PrintTo(const DelayCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class EngineDestroyDelay : public EngineFixture, public ::testing::WithParamInterface<DelayCase> {};
@@ -88,8 +91,11 @@ TEST_P(EngineDestroyDelay, EarliestRequestWins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, EngineDestroyDelay,
-                         ::testing::Values(DelayCase{{1.0f}, 60}, DelayCase{{2.0f, 1.0f}, 60},
-                                           DelayCase{{1.0f, 3.0f}, 60}, DelayCase{{0.5f, 0.0f}, 1}));
+                         ::testing::Values(DelayCase{"OneSecond", {1.0f}, 60},
+                                           DelayCase{"TwoSecondsThenOne", {2.0f, 1.0f}, 60},
+                                           DelayCase{"OneSecondThenThree", {1.0f, 3.0f}, 60},
+                                           DelayCase{"HalfASecondThenNow", {0.5f, 0.0f}, 1}),
+                         CaseName());
 
 TEST_F(EngineDestroy, TimeScaleZeroHoldsADelayedDestroy) {
     ObjectRef o;

@@ -35,6 +35,15 @@ TEST(EngineMath, LookRotationPointsForwardAtTheTarget) {
 
 using EngineTransforms = EngineFixture;
 
+TEST(EngineMath, DeltaAngleTurnsTheShortWayRound) {
+    struct Case {
+        float from, to, turn;
+    };
+    for (const Case c : {Case{0, 90, 90}, Case{90, 0, -90}, Case{350, 10, 20}, Case{10, 350, -20}, Case{0, 180, 180},
+                         Case{0, -190, 170}, Case{-170, 170, -20}, Case{720, 30, 30}, Case{45, 45, 0}})
+        EXPECT_FLOAT_EQ(deltaAngle(c.from, c.to), c.turn) << c.from << " to " << c.to;
+}
+
 TEST_F(EngineTransforms, ChildFollowsItsParentsPositionRotationAndScale) {
     loadScene(0, [] {});
     ObjectRef car = createObject("car");

@@ -9,7 +9,7 @@
 #include "platform/Sound.h"
 #include "platform/UiText.h"
 #include "progress/ProgressStore.h"
-#include "tests/content/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace rh::test {
 namespace {
@@ -111,6 +111,16 @@ TEST_F(LockedCarsTest, PurchasesComeOffTheBalanceReadAtStart) {
     EXPECT_EQ((std::vector<std::int32_t>{ProgressStore::read("Car1Status"), ProgressStore::read("Car2Status"),
                                          ProgressStore::read("Car3Status")}),
               (std::vector<std::int32_t>{1, 1, 0}));
+}
+
+TEST_F(LockedCarsTest, ABalanceAtTheTopBuyingACarPricedBelowZeroStaysAtTheTop) {
+    ProgressStore::write("FirstTimePlay", 1);
+    ProgressStore::write("coins", 2147483647);  // as the console's store set can leave it
+    openShop();
+    shop->Price[0] = -100;  // a scene's mistake: the balance may not wrap round to below zero
+    shop->BuyThisCar(0);
+    EXPECT_EQ(ProgressStore::read("coins"), 2147483647);
+    EXPECT_EQ(money->text, "$2147483647");
 }
 
 TEST_F(LockedCarsTest, ACarBeyondTheFourSavedOnesIsSoldButNotRemembered) {

@@ -16,7 +16,7 @@
 #include "platform/VehicleSettings.h"
 #include "progress/CityManagerShared.h"
 #include "progress/ProgressStore.h"
-#include "tests/content/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace rh::test {
 namespace {

@@ -8,7 +8,7 @@
 #include "menu/WheelColor.h"
 #include "menu/WheelColorControl.h"
 #include "platform/Renderer.h"
-#include "tests/content/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace rh::test {
 namespace {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "tests/physics/PhysicsScene.h"
+#include "tests/support/CaseName.h"
 
 namespace rh::test {
 namespace {
@@ -105,8 +106,10 @@ struct LeavingTrap : Component {
 };
 
 struct LeaveCase {
+    const char* name;
     bool destroy;
     float frameTime;  // 4/60 runs four physics steps in a frame before the frame's teardown
+    friend void PrintTo(const LeaveCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class PhysicsLeaving : public EngineFixture, public ::testing::WithParamInterface<LeaveCase> {};
@@ -136,8 +139,11 @@ TEST_P(PhysicsLeaving, TriggerThatLeavesInsideItsCallbackGetsNothingMoreAndTheOt
 }
 
 INSTANTIATE_TEST_SUITE_P(DestroyOrHide, PhysicsLeaving,
-                         ::testing::Values(LeaveCase{true, 1.0f / 60}, LeaveCase{true, 4.0f / 60},
-                                           LeaveCase{false, 1.0f / 60}, LeaveCase{false, 4.0f / 60}));
+                         ::testing::Values(LeaveCase{"DestroyedOneStepAFrame", true, 1.0f / 60},
+                                           LeaveCase{"DestroyedFourStepsAFrame", true, 4.0f / 60},
+                                           LeaveCase{"HiddenOneStepAFrame", false, 1.0f / 60},
+                                           LeaveCase{"HiddenFourStepsAFrame", false, 4.0f / 60}),
+                         CaseName());
 
 TEST_F(PhysicsContacts, HidingAColliderInsideATriggerSendsTheExitAndShowingItEntersAgain) {
     ObjectRef zone, crate;

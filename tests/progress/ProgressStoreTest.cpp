@@ -4,8 +4,8 @@
 
 #include "engine/store/SqliteStore.h"
 #include "progress/ProgressStore.h"
-#include "tests/store/StoreTestSupport.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace rh::test {
 namespace {
@@ -14,7 +14,7 @@ using ProgressStoreTest = EngineFixture;
 
 TEST_F(ProgressStoreTest, FreshInstallReadsZeroEverywhereAndWritesReplaceWhole) {
     TempDir dir;
-    engine->setStore(SqliteStore::open({dir / "progress.db", {}, {}}));
+    engine->setStore(SqliteStore::open({dir / "progress.db", {}, {}, false, {}}));
     for (std::string_view key : ProgressStore::kAllKeys) EXPECT_EQ(ProgressStore::read(key), 0) << key;
 
     // Two owners of the balance write their own copies: the last one wins.
@@ -27,7 +27,7 @@ TEST_F(ProgressStoreTest, FreshInstallReadsZeroEverywhereAndWritesReplaceWhole) 
     // A scene change makes the writes durable; a new process sees them.
     engine->registerScene(1, "menu", [] {});
     ASSERT_TRUE(engine->loadNow(1));
-    auto same = SqliteStore::open({dir / "progress.db", {}, {}});
+    auto same = SqliteStore::open({dir / "progress.db", {}, {}, false, {}});
     EXPECT_EQ(same->getInt("coins"), 10120);
 }
 

@@ -101,27 +101,29 @@ TEST(StoreFailure, RetriesOnItsOwnWithoutAFlush) {
     EXPECT_THAT(log.linesWith("could not save"), SizeIs(1));
 }
 
-TEST(StoreFailure, UncreatableFolderKeepsProgressInMemoryUntilItCanBeCreated) {
+TEST(StoreFailure, UncreatableFolderKeepsProgressInMemoryAndWritesNothingLater) {
     TempDir dir;
     const fs::path blocker = dir / "blocker";
     writeFile(blocker, {'x'});  // a regular file where a folder is needed: fails for root too
     const fs::path file = blocker / "saves" / "progress.db";
     LogCapture log;
     auto store = openStore(file, log);
+    EXPECT_FALSE(store->saving());
     store->setInt("coins", 5);
     for (int i = 0; i < 3; ++i) store->flush();
     EXPECT_EQ(store->getInt("coins"), 5);
     ASSERT_THAT(log.lines(), SizeIs(1));
     EXPECT_THAT(log.lines()[0], testing::HasSubstr("cannot create folder " + blocker.string()));
+    EXPECT_THAT(log.lines()[0], testing::HasSubstr("nothing will be saved this run"));
 
+    // Whatever this run holds may be first-start defaults: it must not land in a folder
+    // that turns up later in the run.
     fs::remove(blocker);
+    store->setInt("coins", 10000);
     store->flush();
-    EXPECT_THAT(log.linesWith("works again"), SizeIs(1));
     store.reset();
-
-    LogCapture reopenLog;
-    EXPECT_EQ(openStore(file, reopenLog)->getInt("coins"), 5);
-    EXPECT_THAT(reopenLog.lines(), IsEmpty());
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_THAT(log.lines(), SizeIs(1));
 }
 
 TEST(StoreFailure, ClosingDuringAnOutageReportsTheLossAndReturns) {

@@ -1,7 +1,5 @@
 #include "tests/store/StoreTestSupport.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -10,20 +8,6 @@
 namespace rh::test {
 
 namespace fs = std::filesystem;
-
-TempDir::TempDir() {
-    static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() /
-            ("rh-store-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-    fs::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
 
 std::function<void(std::string_view)> LogCapture::sink() {
     return [this](std::string_view line) {
@@ -52,6 +36,25 @@ std::unique_ptr<SqliteStore> openStore(const fs::path& file, LogCapture& log,
     options.log = log.sink();
     options.injectCommitFailure = std::move(injectCommitFailure);
     return SqliteStore::open(std::move(options));
+}
+
+std::unique_ptr<SqliteStore> openGameStore(const fs::path& file, LogCapture& log, bool readOnly) {
+    SqliteStoreOptions options;
+    options.file = file;
+    options.log = log.sink();
+    options.readOnly = readOnly;
+    options.playedMarker = "FirstTimePlay";
+    return SqliteStore::open(std::move(options));
+}
+
+std::vector<fs::path> movedAside(const fs::path& folder) {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("progress.db.corrupt-", 0) == 0 && !name.ends_with("-wal")) found.push_back(entry.path());
+    }
+    return found;
 }
 
 void writeFile(const fs::path& file, const std::vector<char>& bytes) {

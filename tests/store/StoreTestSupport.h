@@ -10,25 +10,9 @@
 #include <vector>
 
 #include "engine/store/SqliteStore.h"
+#include "tests/support/TempDir.h"
 
 namespace rh::test {
-
-/// A fresh folder under the system temp dir, removed with everything in it.
-class TempDir {
-public:
-    TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir();
-
-    /// The folder itself.
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-    /// A path inside the folder.
-    [[nodiscard]] std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
 
 /// Collects the store's log lines; safe to call from the store's threads.
 class LogCapture {
@@ -48,6 +32,11 @@ private:
 /// Opens a store on file logging into log.
 [[nodiscard]] std::unique_ptr<SqliteStore> openStore(const std::filesystem::path& file, LogCapture& log,
                                                      std::function<bool()> injectCommitFailure = {});
+/// Opens a store the way the game does: "FirstTimePlay" marks a file rebuilt from salvaged rows.
+[[nodiscard]] std::unique_ptr<SqliteStore> openGameStore(const std::filesystem::path& file, LogCapture& log,
+                                                         bool readOnly = false);
+/// Files in folder whose name starts with the progress file's moved-aside prefix (no -wal).
+[[nodiscard]] std::vector<std::filesystem::path> movedAside(const std::filesystem::path& folder);
 
 /// Writes bytes to file, replacing it.
 void writeFile(const std::filesystem::path& file, const std::vector<char>& bytes);

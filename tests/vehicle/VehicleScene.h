@@ -40,21 +40,10 @@ inline VehicleController& makeTestCar(std::string name, Vec3 at, float headingDe
     return makeDrivable(car);
 }
 
-/// An engine with the vehicle package's choices and player registry as a fresh launch has them.
+/// An engine for driving tests. The vehicle package's state goes with each engine and its
+/// choices are shared values the engine puts back, so every test starts as a fresh launch.
 class VehicleFixture : public EngineFixture {
 protected:
-    VehicleFixture() { resetChoices(); }
-    ~VehicleFixture() override {
-        resetChoices();
-        PlayerVehicle::releaseInput();
-        EnterExit::hooks() = {};
-        OnFootCharacter::input() = {};
-    }
-    static void resetChoices() {
-        VehicleSettings::selectDrivingBehaviour(0);
-        VehicleSettings::selectMobileController(VehicleSettings::kTouchButtons);
-        VehicleSettings::selectMainController(VehicleSettings::kMobile);
-    }
     void seconds(float s) { frames(static_cast<int>(std::lround(s * 60.0f))); }
     /// Runs frames while check holds after each; false at the first frame it does not.
     template <class Check>

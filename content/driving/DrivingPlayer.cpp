@@ -1,4 +1,4 @@
-#include "content/city/CityPlayer.h"
+#include "content/driving/DrivingPlayer.h"
 
 #include <cmath>
 #include <memory>
@@ -37,7 +37,7 @@ private:
     AnimatorRef animator_;
 };
 
-namespace CityPlayer {
+namespace DrivingPlayer {
 namespace {
 
 using ModelParts::look;
@@ -67,7 +67,7 @@ void buildFigure(ObjectRef person) {
 
 }  // namespace
 
-Built build(Vec3 start, Quat heading, Vec3 carSpawn) {
+Built build(Vec3 start, Quat heading, Vec3 carSpawn, Vec3 personAt, bool startsInCar) {
     Built built;
     ObjectRef camera = createObject("Main Camera");
     camera.add<Camera>().fieldOfView = 60;
@@ -86,7 +86,7 @@ Built build(Vec3 start, Quat heading, Vec3 carSpawn) {
     // The on-foot player, by the names and tag the combat and pickups know it by.
     ObjectRef person = createObject("Kiwi_TPSController (1)");
     person.setTag("TPSPerson");
-    person.setPosition(start + Vec3{-2.5f, 0, 0});
+    person.setPosition(personAt);
     ObjectRef orbit = createObject("On Foot Camera");
     orbit.add<Camera>().fieldOfView = 60;
     auto& walker = person.add<OnFootCharacter>();
@@ -95,7 +95,7 @@ Built build(Vec3 start, Quat heading, Vec3 carSpawn) {
     buildFigure(person);
     auto& player = person.add<EnterExitPlayer>();
     player.camera = orbit;
-    player.startInVehicle = true;
+    player.startInVehicle = startsInCar;
     built.person = person;
     built.player = &player;
 
@@ -104,5 +104,5 @@ Built build(Vec3 start, Quat heading, Vec3 carSpawn) {
     return built;
 }
 
-}  // namespace CityPlayer
+}  // namespace DrivingPlayer
 }  // namespace rh

@@ -6,37 +6,18 @@
 
 #include "app/Console.h"
 #include "content/GameContent.h"
-#include "menu/BodyColorControl.h"
-#include "menu/MenuManager.h"
-#include "menu/WheelColorControl.h"
-#include "platform/VehicleSettings.h"
-#include "progress/CityManagerShared.h"
 #include "tests/support/EngineFixture.h"
 
 namespace rh::test {
 
-/// Puts every process-wide value back to its start-of-process value, as a fresh launch has
-/// them: tests share one process.
-inline void resetSharedState() {
-    CityManagerShared::CarSelect = 0;
-    CityManagerShared::ShadowSelect = 0;
-    MenuManager::HowManyTimesMenuLoaded = 0;
-    BodyColorControl::BDcolor = 0;
-    WheelColorControl::BDcolor = 0;
-    VehicleSettings::selectDrivingBehaviour(0);
-    VehicleSettings::selectMobileController(VehicleSettings::kTouchButtons);
-}
-
-/// An engine with the whole game declared, a fresh launch's shared values, and the
-/// automation console driven in process.
+/// An engine with the whole game declared and the automation console driven in process. The
+/// shared values start as a fresh launch has them: every engine puts them back when it goes.
 class GameFixture : public EngineFixture {
 protected:
     GameFixture() {
-        resetSharedState();
         declareGameTypes(TypeRegistry::instance());
         console = std::make_unique<Console>(*engine);
     }
-    ~GameFixture() override { resetSharedState(); }
 
     /// Registers every scene of the game.
     void registerGameScenes() {

@@ -4,7 +4,7 @@
 #include "platform/EnterExit.h"
 #include "platform/Object.h"
 
-namespace rh::CityPlayer {
+namespace rh::DrivingPlayer {
 
 /// The player's cars and the person who drives them.
 struct Built {
@@ -12,11 +12,12 @@ struct Built {
     std::vector<EnterExitVehicleRef> enterExit;  ///< the same order
     ObjectRef person;                            ///< the on-foot player
     EnterExitPlayer* player = nullptr;
-    ObjectRef spawnPoint;                        ///< where SpawnCarInFront brings a car
+    ObjectRef spawnPoint;  ///< where SpawnCarInFront brings a car
 };
 
 /// Every car of the menu at the start spot (the manager shows the chosen one), the on-foot
-/// person who starts seated in it, the chase camera and the on-foot orbit camera.
-Built build(Vec3 start, Quat heading, Vec3 carSpawn);
+/// person beside it, who starts seated when startsInCar, the chase camera and the on-foot
+/// orbit camera.
+Built build(Vec3 start, Quat heading, Vec3 carSpawn, Vec3 personAt, bool startsInCar);
 
-}  // namespace rh::CityPlayer
+}  // namespace rh::DrivingPlayer

@@ -1,0 +1,50 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "platform/UiButton.h"
+#include "platform/UiImage.h"
+#include "platform/UiRect.h"
+#include "platform/UiStyle.h"
+#include "platform/UiText.h"
+
+// Builders for the screen canvas, in reference pixels (1920×1080, y up). A rectangle's place
+// names its fields: { .anchor = Anchor::kTopLeft, .offset = {100, -100}, .size = {120, 120} }.
+namespace rh::UiBuild {
+
+using namespace UiStyle;
+
+/// Points of a rectangle, 0..1 across it: where a child is anchored, or its own pivot.
+namespace Anchor {
+inline constexpr Vec2 kCentre{0.5f, 0.5f};
+inline constexpr Vec2 kTop{0.5f, 1}, kBottom{0.5f, 0}, kLeft{0, 0.5f}, kRight{1, 0.5f};
+inline constexpr Vec2 kTopLeft{0, 1}, kTopRight{1, 1}, kBottomLeft{0, 0}, kBottomRight{1, 0};
+}  // namespace Anchor
+
+/// Where a rectangle sits: its pivot at the anchor point of its parent, moved by offset.
+struct Place {
+    Vec2 anchor = Anchor::kCentre;
+    Vec2 offset{0, 0};
+    Vec2 size{100, 100};
+    Vec2 pivot = Anchor::kCentre;
+};
+
+/// The whole screen (or the whole parent, when it is screen-sized).
+constexpr Place fill() { return {.size = Ui::kReferenceSize}; }
+/// A rectangle of size centred on its parent.
+constexpr Place centred(Vec2 size) { return {.size = size}; }
+
+/// An object with a UI rectangle, under parent (a root when parent is absent).
+ObjectRef node(ObjectRef parent, std::string_view name, const Place& place);
+/// A coloured panel.
+ObjectRef panel(ObjectRef parent, std::string_view name, const Place& place, const Panel& style);
+/// A procedural picture (platform sprite names), tinted by color.
+ObjectRef picture(ObjectRef parent, std::string_view name, const Place& place, std::string sprite, Color color);
+/// A line of text.
+ObjectRef text(ObjectRef parent, std::string_view name, std::string line, const Place& place, const Text& style);
+/// A rounded button with a centred label (none when label is empty); bind its clicks with the
+/// returned button.
+UiButton& button(ObjectRef parent, std::string_view name, std::string label, const Place& place,
+                 const Button& style = {});
+
+}  // namespace rh::UiBuild

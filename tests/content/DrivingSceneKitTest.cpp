@@ -1,0 +1,98 @@
+// A driving scene built from the kit's defaults, with nothing of its own but a ground: the
+// player's car, the HUD and the time controls all come from the kit.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "city/CityManager.h"
+#include "content/driving/DrivingScene.h"
+#include "platform/Physics.h"
+#include "platform/Time.h"
+#include "platform/VehicleSettings.h"
+#include "tests/support/GameFixture.h"
+
+namespace rh::test {
+namespace {
+
+constexpr int kTinyScene = 40;
+
+/// The smallest driving scene: one ground to drive on.
+void buildTinyDrivingScene() {
+    DrivingSceneDef def;
+    def.content = [] {
+        ObjectRef ground = createObject("Ground");
+        ground.setPosition({0, -0.5f, 0});
+        ground.add<BoxCollider>().size = {400, 1, 400};
+    };
+    buildDrivingScene(def);
+}
+
+class DrivingSceneKit : public GameFixture {
+protected:
+    void SetUp() override {
+        registerGameScenes();
+        engine->registerScene(kTinyScene, "tiny-drive", buildTinyDrivingScene);
+        CityManager::CarSelect = 1;
+        ASSERT_EQ(run("load " + std::to_string(kTinyScene)), "ok scene 40");
+        run("frames 3");
+    }
+    float speed() { return std::stof(run("state StaticSpeed").substr(3)); }
+};
+
+TEST_F(DrivingSceneKit, TheChosenCarStandsReadyWithThePersonSeatedAndDrives) {
+    for (int car = 0; car < 6; ++car)
+        EXPECT_EQ(run("get CityManager.Cars[" + std::to_string(car) + "]"), car == 1 ? "ok shown" : "ok hidden");
+    EXPECT_EQ(run("get CityManager.PersonObj"), "ok hidden") << "seated in the car";
+    EXPECT_EQ(run("drive 1 0 0"), "ok") << "the player drives the chosen car";
+    run("frames 240");
+    EXPECT_GT(speed(), 20.0f);
+    EXPECT_EQ(run("get CityManager.ExitCarBTN"), "ok hidden") << "no getting out at speed";
+}
+
+TEST_F(DrivingSceneKit, TheHudShowsTheControlsOfTheChosenTypeAndFadesIn) {
+    EXPECT_EQ(run("get VehicleControls.touchButtons"), "ok shown");
+    EXPECT_EQ(run("get VehicleControls.steeringWheel"), "ok hidden");
+    EXPECT_EQ(run("press Control WHEEL"), "error button hidden") << "the customise panel is closed";
+    EXPECT_EQ(run("press Customise Button"), "ok");
+    EXPECT_EQ(run("press Control WHEEL"), "ok");
+    run("frames 1");
+    EXPECT_EQ(VehicleSettings::mobileController(), VehicleSettings::kSteeringWheel);
+    EXPECT_EQ(run("get VehicleControls.steeringWheel"), "ok shown");
+    EXPECT_EQ(run("get CityManager.ExitCarBTN"), "ok hidden") << "hidden while customising";
+    EXPECT_EQ(run("press Customise Close"), "ok");
+
+    EXPECT_EQ(run("get CityManager.BackgroundFadeObj"), "ok shown");
+    run("frames 60");
+    EXPECT_EQ(run("get CityManager.BackgroundFadeObj"), "ok hidden");
+    EXPECT_EQ(run("get CityManager.LoadingPanel"), "ok hidden");
+    EXPECT_EQ(run("get CityManager.Content"), "ok 0") << "no tips unless the scene has some";
+}
+
+TEST_F(DrivingSceneKit, PauseSlowMotionRestartAndQuit) {
+    EXPECT_EQ(run("press Slow Motion Button"), "ok");
+    EXPECT_FLOAT_EQ(Time::scale(), 0.3f);
+    EXPECT_EQ(run("press Normal Speed Button"), "ok");
+    EXPECT_FLOAT_EQ(Time::scale(), 1.0f);
+
+    EXPECT_EQ(run("press Pause Button"), "ok");
+    EXPECT_FLOAT_EQ(Time::scale(), 0.0f);
+    EXPECT_EQ(run("press Resume"), "ok");
+    EXPECT_FLOAT_EQ(Time::scale(), 1.0f);
+    EXPECT_EQ(run("press Restart"), "error button hidden") << "the pause panel closed again";
+
+    run("press Pause Button");
+    EXPECT_EQ(run("press Restart"), "ok");
+    EXPECT_EQ(run("get CityManager.LoadingPanel"), "ok shown");
+    run("frames 1");
+    EXPECT_EQ(run("scene"), "ok 40");
+    EXPECT_FLOAT_EQ(Time::scale(), 1.0f);
+
+    run("frames 2");
+    run("press Pause Button");
+    EXPECT_EQ(run("press Quit"), "ok");
+    run("frames 1");
+    EXPECT_EQ(run("scene"), "ok 0");
+}
+
+}  // namespace
+}  // namespace rh::test
