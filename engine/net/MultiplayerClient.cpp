@@ -492,20 +492,23 @@ struct MultiplayerClient::Impl {
     }
 };
 
-MultiplayerClient* MultiplayerClient::current_ = nullptr;
-
-MultiplayerClient::MultiplayerClient(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {
-    assert(current_ == nullptr && "one multiplayer client per engine");
-    current_ = this;
+MultiplayerClient::MultiplayerClient() {
+    Engine* engine = Engine::current();
+    assert(engine && "the multiplayer client is made by a running engine");
+    impl_ = std::make_unique<Impl>(*engine);
 }
 
-MultiplayerClient::~MultiplayerClient() {
-    current_ = nullptr;
-}
+MultiplayerClient::~MultiplayerClient() = default;
 
 MultiplayerClient& MultiplayerClient::of(Engine& engine) {
-    if (current_) return *current_;
-    return static_cast<MultiplayerClient&>(engine.adoptModule(std::make_unique<MultiplayerClient>(engine)));
+    assert(&engine == Engine::current());
+    (void)engine;
+    return EngineModules::get<MultiplayerClient>();
+}
+
+MultiplayerClient* MultiplayerClient::current() {
+    Engine* engine = Engine::current();
+    return engine ? static_cast<MultiplayerClient*>(engine->ownedModule(typeid(MultiplayerClient))) : nullptr;
 }
 
 void MultiplayerClient::setSettings(MultiplayerSettings settings) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "platform/EngineModule.h"
 #include "net/Limits.h"
 #include "platform/Multiplayer.h"
 
@@ -28,7 +29,7 @@ struct MultiplayerSettings {
 /// drawn from their owners' states about 100 ms in the past.
 class MultiplayerClient final : public EngineModule {
 public:
-    explicit MultiplayerClient(Engine& engine);
+    MultiplayerClient();
     MultiplayerClient(const MultiplayerClient&) = delete;
     MultiplayerClient& operator=(const MultiplayerClient&) = delete;
     ~MultiplayerClient() override;
@@ -36,7 +37,7 @@ public:
     /// The engine's client, made on first use.
     static MultiplayerClient& of(Engine& engine);
     /// The live engine's client, or null when none was made.
-    static MultiplayerClient* current() { return current_; }
+    static MultiplayerClient* current();
 
     void setSettings(MultiplayerSettings settings);
     [[nodiscard]] const MultiplayerSettings& settings() const;
@@ -83,7 +84,6 @@ public:
 
 private:
     struct Impl;
-    static MultiplayerClient* current_;
     std::unique_ptr<Impl> impl_;
 };
 
