@@ -3,6 +3,7 @@
 // player in a room, to a live room server on loopback, which must keep serving.
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <span>
@@ -65,7 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (auto m = decodeServer(packet)) roundTrip(decodeServer, *m);
 
     static LiveRoom room;
-    if (room.bots.bot(room.player).gone) return 0;  // the input said goodbye; decoding goes on
+    if (room.bots.bot(room.player).gone) {
+        static bool told = false;
+        if (!told) std::fprintf(stderr, "net_decoder: the server closed the fuzz player's connection\n");
+        told = true;
+        return 0;  // decoding goes on
+    }
     room.bots.sendRaw(room.player, packet, size % 2 == 0);
     room.bots.service(0);
     room.server->service(0);
