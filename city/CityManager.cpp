@@ -37,6 +37,7 @@ void CityManager::onStart() {
     Audio::setPaused(false);
     Time::setScale(1.0f);
     OnlineRoot::remove();
+    OnlineRoot::removeService();
     showChosenCar();
     VehicleSettings::selectMobileController(SteeringControl ? VehicleSettings::kSteeringWheel
                                                             : VehicleSettings::kTouchButtons);

@@ -35,6 +35,7 @@ void MenuManager::onStart() {
     Time::setScale(1.0f);
 
     OnlineRoot::remove();
+    OnlineRoot::removeService();
 
     Count = CityManagerShared::CarSelect;
 

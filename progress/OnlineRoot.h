@@ -1,6 +1,7 @@
 #pragma once
 #include <string_view>
 
+#include "platform/Multiplayer.h"
 #include "platform/Object.h"
 
 namespace rh::OnlineRoot {
@@ -12,6 +13,12 @@ inline constexpr std::string_view kName = "Tamso_QuantaScripts";
 /// remove the lobby's root when they open.
 inline void remove() {
     if (ObjectRef online = findObject(kName)) online.destroy();
+}
+
+/// The menu and the driving scenes also remove the multiplayer client's persistent service
+/// object left over from online play, which closes its connection.
+inline void removeService() {
+    if (ObjectRef service = findObject(Multiplayer::kServiceObjectName)) service.destroy();
 }
 
 }  // namespace rh::OnlineRoot

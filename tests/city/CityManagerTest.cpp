@@ -6,6 +6,7 @@
 #include "content/CarModels.h"
 #include "platform/Audio.h"
 #include "platform/Input.h"
+#include "platform/Multiplayer.h"
 #include "platform/Physics.h"
 #include "platform/SoundBank.h"
 #include "platform/Time.h"
@@ -111,6 +112,20 @@ TEST_F(CityManagerTest, ShowsOnlyTheChosenCarAndSeatsThePersonInItAfterAPhysicsS
     ASSERT_TRUE(player->driving());
     EXPECT_EQ(player->vehicle(), manager->CarKiwi[2].get());
     EXPECT_FALSE(person.shown());
+}
+
+TEST_F(CityManagerTest, StartRemovesWhatOnlinePlayLeft) {
+    ObjectRef online, service;
+    loadScene(5, [&] {
+        online = createObject("Tamso_QuantaScripts");
+        service = createObject(Multiplayer::kServiceObjectName);
+    });
+    online.setPersistent();
+    service.setPersistent();
+    buildCity();
+    frames(1);
+    EXPECT_FALSE(online.alive());
+    EXPECT_FALSE(service.alive());
 }
 
 TEST_F(CityManagerTest, ACarIndexWithNoCarHidesThemAllAndKeepsTheSharedValues) {

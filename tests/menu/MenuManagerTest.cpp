@@ -9,6 +9,7 @@
 #include "menu/WheelColorControl.h"
 #include "platform/Audio.h"
 #include "platform/Light.h"
+#include "platform/Multiplayer.h"
 #include "platform/Scenes.h"
 #include "platform/Time.h"
 #include "platform/UiImage.h"
@@ -82,17 +83,22 @@ protected:
     MenuRig rig;
 };
 
-TEST_F(MenuManagerTest, StartRestoresTimeAndAudioRemovesTheOnlineRootAndShowsDriftPoints) {
+TEST_F(MenuManagerTest, StartRestoresTimeAndAudioRemovesWhatOnlinePlayLeftAndShowsDriftPoints) {
     Time::setScale(0.0f);
     Audio::setPaused(true);
     ProgressStore::write(ProgressStore::kDriftPoints, 123456);
-    ObjectRef online;
-    loadScene(0, [&] { online = createObject("Tamso_QuantaScripts"); });
+    ObjectRef online, service;
+    loadScene(0, [&] {
+        online = createObject("Tamso_QuantaScripts");
+        service = createObject(Multiplayer::kServiceObjectName);
+    });
     online.setPersistent();
+    service.setPersistent();
     openMenu();
     EXPECT_FLOAT_EQ(Time::scale(), 1.0f);
     EXPECT_FALSE(Audio::paused());
     EXPECT_FALSE(online.alive());
+    EXPECT_FALSE(service.alive());
     EXPECT_EQ(rig.points->text, "123456");  // plain digits, no money text
 }
 
