@@ -20,7 +20,10 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRH_SANITIZE=ON -DRH_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	# intercept_tls_get_addr=0: LeakSanitizer's walk of the dynamic TLS that Mesa's drivers leave
+	# behind can crash its tracer (seen in the OpenGL ES render test); without it the leak check
+	# still scans every stack and static TLS, and could only report more, never fewer, leaks.
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 # The plain build's tests only, for a quick loop while working.
