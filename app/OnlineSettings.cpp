@@ -1,8 +1,6 @@
 #include "app/OnlineSettings.h"
 
 #include <charconv>
-#include <fstream>
-#include <string>
 
 namespace rh {
 
@@ -19,41 +17,28 @@ bool setServerAddress(MultiplayerSettings& settings, std::string_view text) {
     return true;
 }
 
-MultiplayerSettings readOnlineSettings(const std::filesystem::path& file,
-                                       const std::function<void(std::string_view)>& log) {
-    MultiplayerSettings settings;
-    std::ifstream in(file);
-    if (!in) return settings;
-    int number = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++number;
-        if (const std::size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-        const std::size_t begin = line.find_first_not_of(" \t\r");
-        if (begin == std::string::npos) continue;
-        const std::size_t keyEnd = line.find_first_of(" \t", begin);
-        const std::string key = line.substr(begin, keyEnd - begin);
-        std::string value;
-        if (keyEnd != std::string::npos) {
-            const std::size_t v = line.find_first_not_of(" \t", keyEnd);
-            const std::size_t e = line.find_last_not_of(" \t\r");
-            if (v != std::string::npos) value = line.substr(v, e - v + 1);
+bool setOnlineSetting(MultiplayerSettings& settings, std::string_view key, std::string_view value, std::string& why) {
+    if (key == "server") {
+        if (setServerAddress(settings, value)) return true;
+        why = "online.server is HOST:PORT, the port 1 to 65535";
+    } else if (key == "application") {
+        if (!value.empty() && value.size() <= net::kMaxApplicationIdBytes) {
+            settings.applicationId = std::string(value);
+            return true;
         }
-        bool ok = false;
-        if (key == "server") {
-            ok = setServerAddress(settings, value);
-        } else if (key == "application") {
-            ok = !value.empty() && value.size() <= net::kMaxApplicationIdBytes;
-            if (ok) settings.applicationId = value;
-        } else if (key == "version") {
-            std::uint32_t version = 0;
-            const auto r = std::from_chars(value.data(), value.data() + value.size(), version);
-            ok = r.ec == std::errc() && r.ptr == value.data() + value.size() && !value.empty();
-            if (ok) settings.protocolVersion = version;
+        why = "online.application is 1 to " + std::to_string(net::kMaxApplicationIdBytes) + " characters";
+    } else if (key == "version") {
+        std::uint32_t version = 0;
+        const auto r = std::from_chars(value.data(), value.data() + value.size(), version);
+        if (!value.empty() && r.ec == std::errc() && r.ptr == value.data() + value.size()) {
+            settings.protocolVersion = version;
+            return true;
         }
-        if (!ok)
-            log("APP: " + file.filename().string() + " line " + std::to_string(number) + " is not a setting: " + line);
+        why = "online.version is a whole number";
+    } else {
+        why = "unknown key \"online." + std::string(key) + "\"";
     }
-    return settings;
+    return false;
 }
 
 }  // namespace rh

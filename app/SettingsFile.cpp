@@ -1,5 +1,7 @@
 #include "app/SettingsFile.h"
 
+#include "app/OnlineSettings.h"
+
 #include <fstream>
 #include <system_error>
 
@@ -7,6 +9,7 @@ namespace rh {
 namespace {
 
 constexpr std::string_view kAdsPrefix = "ads.";
+constexpr std::string_view kOnlinePrefix = "online.";
 // A settings file is a few lines; anything this big is not one.
 constexpr std::uintmax_t kMaxBytes = 64 * 1024;
 
@@ -18,7 +21,8 @@ std::string_view trim(std::string_view s) {
 
 }  // namespace
 
-void SettingsFile::read(const std::filesystem::path& path, TestAdSettings& ads, std::vector<std::string>& problems) {
+void SettingsFile::read(const std::filesystem::path& path, TestAdSettings& ads, MultiplayerSettings& online,
+                        std::vector<std::string>& problems) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return;
     const std::string where = "SETTINGS: " + path.filename().string();
@@ -45,6 +49,15 @@ void SettingsFile::read(const std::filesystem::path& path, TestAdSettings& ads, 
         }
         const std::string_view key = trim(line.substr(0, eq));
         const std::string_view value = trim(line.substr(eq + 1));
+        if (key.substr(0, kOnlinePrefix.size()) == kOnlinePrefix) {
+            std::string why;
+            MultiplayerSettings tried = online;
+            if (setOnlineSetting(tried, key.substr(kOnlinePrefix.size()), value, why))
+                online = tried;
+            else
+                problems.push_back(at + why);
+            continue;
+        }
         if (key.substr(0, kAdsPrefix.size()) != kAdsPrefix) {
             problems.push_back(at + "unknown key \"" + std::string(key) + "\"");
             continue;

@@ -156,8 +156,10 @@ int main(int argc, char** argv) {
 
     // The ad service's behaviour: the data folder's settings, then the command line over them.
     rh::TestAdSettings ads;
+    rh::MultiplayerSettings online;
     std::vector<std::string> settingsProblems;
-    rh::SettingsFile::read(data / rh::SettingsFile::kName, ads, settingsProblems);
+    rh::SettingsFile::read(data / rh::SettingsFile::kName, ads, online, settingsProblems);
+    if (options->server) (void)rh::setServerAddress(online, *options->server);
     if (options->ads) {
         std::string why;
         if (!ads.apply(*options->ads, why)) {
@@ -181,10 +183,7 @@ int main(int argc, char** argv) {
     engine.log().addSink([&logFile](std::string_view line) { logFile.write(line); });
     if (!logFile.open()) engine.log().line("APP: cannot write the log file in " + data.string());
 
-    // Online play: the data folder's stored settings, the command line's server over them.
-    rh::MultiplayerSettings online =
-        rh::readOnlineSettings(data / "online.cfg", [&engine](std::string_view line) { engine.log().line(line); });
-    if (options->server) (void)rh::setServerAddress(online, *options->server);
+    // Online play's stored settings, from the settings file with the command line's server over them.
     rh::MultiplayerClient::of(engine).setSettings(online);
 
     rh::SqliteStoreOptions storeOptions;

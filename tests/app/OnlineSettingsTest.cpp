@@ -3,56 +3,53 @@
 #include <fstream>
 
 #include "app/OnlineSettings.h"
+#include "app/SettingsFile.h"
+#include "tests/support/TempDir.h"
 
-namespace rh {
+namespace rh::test {
 namespace {
 
-class OnlineSettingsTest : public ::testing::Test {
-protected:
-    std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                 ("online-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".cfg");
-    std::vector<std::string> logged;
-    ~OnlineSettingsTest() override { std::filesystem::remove(file); }
+TEST(OnlineSettings, TheSettingsFileSetsOnlinePlayAndReportsWhatItCannotUse) {
+    TempDir dir;
+    std::ofstream(dir / "settings.txt") << "# where to play\n"
+                                           "online.server = rooms.example.org:5000\n"
+                                           "online.application = roadhaven-beta\n"
+                                           "online.version = 7\n"
+                                           "online.server = nowhere\n"
+                                           "online.version = seven\n"
+                                           "online.colour = blue\n"
+                                           "ads.fill = 0.5\n";
+    TestAdSettings ads;
+    MultiplayerSettings online;
+    std::vector<std::string> problems;
+    SettingsFile::read(dir / "settings.txt", ads, online, problems);
+    EXPECT_EQ(online.serverHost, "rooms.example.org");  // the bad lines after it changed nothing
+    EXPECT_EQ(online.port, 5000);
+    EXPECT_EQ(online.applicationId, "roadhaven-beta");
+    EXPECT_EQ(online.protocolVersion, 7u);
+    EXPECT_FLOAT_EQ(ads.fill, 0.5f);
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            "SETTINGS: settings.txt line 5: online.server is HOST:PORT, the port 1 to 65535",
+                            "SETTINGS: settings.txt line 6: online.version is a whole number",
+                            "SETTINGS: settings.txt line 7: unknown key \"online.colour\"",
+                        }));
 
-    MultiplayerSettings read(const std::string& text) {
-        std::ofstream(file) << text;
-        return readOnlineSettings(file, [this](std::string_view l) { logged.emplace_back(l); });
-    }
-};
-
-TEST_F(OnlineSettingsTest, AMissingFileGivesTheGamesOwnServer) {
-    const MultiplayerSettings s = readOnlineSettings(file, [this](std::string_view l) { logged.emplace_back(l); });
-    EXPECT_EQ(s.serverHost, "");
-    EXPECT_EQ(s.port, net::kDefaultPort);
-    EXPECT_EQ(s.applicationId, "roadhaven");
-    EXPECT_EQ(s.protocolVersion, net::kProtocolVersion);
-    EXPECT_TRUE(logged.empty());
+    // With no file, the game's own server on this machine.
+    MultiplayerSettings defaults;
+    problems.clear();
+    SettingsFile::read(dir / "missing.txt", ads, defaults, problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(defaults.serverHost, "");
+    EXPECT_EQ(defaults.port, net::kDefaultPort);
+    EXPECT_EQ(defaults.applicationId, "roadhaven");
+    EXPECT_EQ(defaults.protocolVersion, net::kProtocolVersion);
 }
 
-TEST_F(OnlineSettingsTest, SettingsAreReadAndBadLinesSkippedWithALogLine) {
-    const MultiplayerSettings s = read(
-        "# where to play\n"
-        "server rooms.example.org:5000   # a host of ours\n"
-        "\n"
-        "application  roadhaven-beta\n"
-        "version 7\n"
-        "server nowhere\n"
-        "version seven\n"
-        "colour blue\n");
-    EXPECT_EQ(s.serverHost, "rooms.example.org");
-    EXPECT_EQ(s.port, 5000);
-    EXPECT_EQ(s.applicationId, "roadhaven-beta");
-    EXPECT_EQ(s.protocolVersion, 7u);
-    ASSERT_EQ(logged.size(), 3u);
-    EXPECT_EQ(logged[0].substr(0, 4), "APP:");
-    EXPECT_NE(logged[0].find("line 6 is not a setting: server nowhere"), std::string::npos);
-}
-
-TEST(OnlineServerAddress, HostAndPortOrNothing) {
+TEST(OnlineSettings, AServerAddressIsHostAndPortOrNothing) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"127.0.0.1:41750", true}, {"host:1", true},  {"host:65535", true}, {"host:0", false},    {"host:65536", false},
-        {"host", false},           {":41750", false}, {"host:", false},     {"host:12ab", false},
+        {"127.0.0.1:41750", true}, {"host:1", true},  {"host:65535", true}, {"host:0", false},
+        {"host:65536", false},     {"host", false},   {":41750", false},    {"host:", false},
+        {"host:12ab", false},
     };
     for (const auto& [text, ok] : cases) {
         MultiplayerSettings s;
@@ -65,4 +62,4 @@ TEST(OnlineServerAddress, HostAndPortOrNothing) {
 }
 
 }  // namespace
-}  // namespace rh
+}  // namespace rh::test
