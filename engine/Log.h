@@ -14,14 +14,20 @@ public:
     using Sink = std::function<void(std::string_view)>;
 
     void line(std::string_view text) {
+        const std::lock_guard lock(mutex_);  // the store's threads log too
         for (auto& s : sinks_) s(text);
     }
     /// Adds a sink; returns its id for removeSink.
     int addSink(Sink sink) {
+        const std::lock_guard lock(mutex_);
         sinks_.push_back({nextId_, std::move(sink)});
         return nextId_++;
     }
-    void removeSink(int id) { std::erase_if(sinks_, [id](const Entry& e) { return e.id == id; }); }
+    /// Removes a sink; once this returns it is not called again.
+    void removeSink(int id) {
+        const std::lock_guard lock(mutex_);
+        std::erase_if(sinks_, [id](const Entry& e) { return e.id == id; });
+    }
 
 private:
     struct Entry {
