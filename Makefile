@@ -10,7 +10,8 @@ FUZZ_SECONDS ?= 600
 # The tests of the threaded parts (the store's writer and checkpointer, the log) run under
 # ThreadSanitizer.
 TSAN_TESTS ?= ^(Store|EngineLog|HeadlessGame|ProgressStoreTest|FreshInstall)
-# Simulated minutes of the soak.
+# Simulated minutes of `make soak` (a multiple of 10): the city driven, walked in and left for
+# every other scene, failing when memory or the world's counts keep growing.
 SOAK_MINUTES ?= 60
 
 .PHONY: deps build play test test-fast test-tsan fuzz-build test-fuzz fuzz soak bench clean screenshots
@@ -61,6 +62,9 @@ test-fast: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # A PNG of every scene, drawn under Xvfb with Mesa's software OpenGL, in screenshots/.
+soak: build
+	./$(BUILD)/soak/rh_soak --minutes $(SOAK_MINUTES)
+
 screenshots: build
 	./scripts/screenshots.sh $(BUILD) screenshots
 

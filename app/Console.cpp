@@ -254,6 +254,12 @@ std::string Console::answer(std::string_view line, std::ostream& out, bool& stop
         const float millimetres = std::round(hit->distance * 1000.0f) / 1000.0f;  // readable, and the same on every machine
         return "ok " + floatText(millimetres) + " " + hit->object.name();
     }
+    if (command == "stats") {
+        // For soaks: what the scene holds, to spot growth over a long session.
+        return "ok objects " + std::to_string(engine_.world().objectCount()) + " components " +
+               std::to_string(engine_.world().componentsInCreationOrder().size()) + " routines " +
+               std::to_string(engine_.routines().liveCount());
+    }
     if (command == "log") {
         std::lock_guard lock(capturedMutex_);
         if (dropped_ > 0) out << "| (" << dropped_ << " earlier lines dropped)\n";

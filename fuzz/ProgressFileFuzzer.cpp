@@ -8,7 +8,11 @@
 //   file is still there;
 // - a successful open hands over exactly the rows a separate reader finds in the file once it
 //   is closed, and that file passes SQLite's own check: never success with garbage;
-// - the file it leaves behind opens again, as it is, with the same rows;
+// - the file it leaves behind opens again, as it is, with the same rows (one exception, which
+//   is SQLite's: a header whose write version asks for a newer SQLite makes the file one that
+//   SQLite reads but never writes; with a -wal beside it the first open reads it in WAL mode
+//   and passes, once the -wal is folded in the next open cannot switch it to WAL and is
+//   refused as read-only, which leaves the file as it is);
 // - a file moved aside as damaged is still there, under its new name.
 #include <sqlite3.h>
 
@@ -102,6 +106,13 @@ bool anyDamagedCopy() {
     return false;
 }
 
+/// Byte 18 of the header: a write version above 2 means only a newer SQLite may write the file.
+bool newerWriteVersion(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char header[19] = {};
+    return in.read(header, sizeof header) && static_cast<unsigned char>(header[18]) > 2;
+}
+
 void removeFolder() {
     std::error_code ec;
     fs::remove_all(folder, ec);
@@ -160,7 +171,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     rh::KeyMap again;
     rh::OpenedProgressFile reopened = rh::openProgressFile(file, &again, log);
-    if (!reopened.status.ok()) broken("a file the open accepted does not open again:", reopened.status.message);
+    if (!reopened.status.ok()) {
+        if (reopened.status.code == SQLITE_READONLY && newerWriteVersion(file) && fs::exists(file, ec)) return 0;
+        broken("a file the open accepted does not open again:", reopened.status.message);
+    }
     if (sorted(again) != loaded) broken("a file the open accepted reads differently the second time");
     return 0;
 }

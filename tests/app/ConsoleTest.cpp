@@ -154,6 +154,14 @@ TEST_F(ConsoleTest, LoadStepsUntilTheSceneIsThere) {
     EXPECT_EQ(run("get ConsoleProbe.Score"), "error the scene has no ConsoleProbe #0");
 }
 
+TEST_F(ConsoleTest, StatsCountsWhatTheSceneHoldsNow) {
+    const std::string city = run("stats");
+    EXPECT_TRUE(city.starts_with("ok objects 7 components ")) << city;
+    EXPECT_TRUE(city.ends_with(" routines 0")) << city;
+    EXPECT_EQ(run("load 3"), "ok scene 3");
+    EXPECT_EQ(run("stats"), "ok objects 1 components 0 routines 0");
+}
+
 TEST_F(ConsoleTest, LogPrintsWhatWasWrittenSinceTheLastLog) {
     run("log");
     logLine("DRIFT: first");
