@@ -94,7 +94,7 @@ std::string nextLine(Program& p, rh::Engine& engine, int& loads) {
             ++loads;
             const auto scenes = engine.sceneList();
             const std::size_t choice = p.byte() % (scenes.size() + 1);
-            // One choice in a few is an index no scene has.
+            // The choice past the end of the list is any index at all, mostly one no scene has.
             const int index = choice < scenes.size() ? scenes[choice].first : static_cast<int>(p.whole());
             return "load " + std::to_string(index);
         }

@@ -18,8 +18,13 @@ names=("$@")
 declare -A max_len=([console]=2048 [progress-file]=16384 [scene-traffic]=256)
 declare -A extra=([console]="-dict=$root/fuzz/console.dict")
 
-# The progress file fuzzer writes files on every input: memory-backed files when there are.
-if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+# The progress file fuzzer writes files on every input: in a folder of this run's own, on
+# memory-backed files when there are, removed however the run ends.
+base="${TMPDIR:-/tmp}"
+[ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && base=/dev/shm
+TMPDIR="$(mktemp -d "$base/rh-fuzz-XXXXXX")"
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 
 for name in "${names[@]}"; do
   exe="$build/fuzz/fuzz_${name//-/_}"
