@@ -18,8 +18,9 @@ namespace {
 
 DbStatus openAndLoad(const fs::path& file, KeyMap* values, SqliteConnection& db) {
     if (DbStatus status = db.open(file, true); !status.ok()) return status;
-    if (DbStatus status = createProgressSchema(db); !status.ok()) return status;
+    // Checked before anything is written: a damaged file goes aside exactly as it was.
     if (DbStatus status = checkProgressFile(db); !status.ok()) return status;
+    if (DbStatus status = createProgressSchema(db); !status.ok()) return status;
     if (values != nullptr) {
         values->clear();
         if (DbStatus status = loadProgress(db, *values); !status.ok()) return status;

@@ -13,9 +13,9 @@ struct OpenedProgressFile {
     DbStatus status;
 };
 
-/// Gets the progress file ready for writing: creates its folder, opens it, creates the
-/// schema, runs the integrity check and, when values is not null, loads every row into
-/// it. A damaged file is moved aside (one log line) and replaced by an empty store.
+/// Gets the progress file ready for writing: creates its folder, opens it, runs the
+/// integrity check, creates the schema and, when values is not null, loads every row into
+/// it. A damaged file is moved aside as it was (one log line) and replaced by an empty store.
 /// Failures that say nothing about the file (busy, full, read-only) leave it untouched.
 [[nodiscard]] OpenedProgressFile openProgressFile(const std::filesystem::path& file, KeyMap* values,
                                                   StoreLog& log);
