@@ -95,6 +95,7 @@ Console::Console(Engine& engine) : engine_(engine) {
     add({"ads", "ads [close | click | interrupt | settings | set key=value,...]",
          [](std::string_view arguments, std::ostream&) { return AdsConsole::answer(arguments); }});
     for (ConsoleCommand& command : VehicleConsole::commands()) add(std::move(command));
+    own("stats", "stats", &Console::stats);
     add({"log", "log", [this](std::string_view arguments, std::ostream& before) { return log(arguments, before); }});
     own("quit", "quit", &Console::quit);
     own("help", "help [command]", &Console::help);
@@ -308,6 +309,13 @@ std::string Console::log(std::string_view, std::ostream& before) {
     captured_.clear();
     dropped_ = 0;
     return "ok";
+}
+
+// For soaks: what the scene holds, to spot growth over a long session.
+std::string Console::stats(std::string_view) {
+    return "ok objects " + std::to_string(engine_.world().objectCount()) + " components " +
+           std::to_string(engine_.world().componentsInCreationOrder().size()) + " routines " +
+           std::to_string(engine_.routines().liveCount());
 }
 
 std::string Console::quit(std::string_view) {

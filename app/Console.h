@@ -51,6 +51,7 @@ private:
     std::string release(std::string_view arguments);
     std::string pos(std::string_view arguments);
     std::string ray(std::string_view arguments);
+    std::string stats(std::string_view arguments);
     std::string log(std::string_view arguments, std::ostream& before);
     std::string quit(std::string_view arguments);
     std::string help(std::string_view arguments);

@@ -10,6 +10,7 @@ packages=(
   libbullet-dev librecast-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgl-dev libegl-dev libgles-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libstb-dev fonts-dejavu-core glslang-tools xvfb xauth
+  clang-14 libclang-rt-14-dev libfuzzer-14-dev
 )
 
 missing=()

@@ -36,9 +36,10 @@ DbStatus openAndLoad(const fs::path& file, KeyMap* values, SqliteConnection& db)
         status.message = "the file is read-only";
         return status;
     }
+    // Checked before anything is written: a damaged file goes aside exactly as it was.
+    if (DbStatus status = checkProgressFile(db); !status.ok()) return status;
     if (DbStatus status = createProgressSchema(db); !status.ok()) return status;
     if (DbStatus status = checkProgressShape(db); !status.ok()) return status;
-    if (DbStatus status = checkProgressFile(db); !status.ok()) return status;
     if (values != nullptr) {
         values->clear();
         if (DbStatus status = loadProgress(db, *values); !status.ok()) return status;

@@ -156,6 +156,14 @@ TEST_F(ConsoleTest, LoadStepsUntilTheSceneIsThere) {
     EXPECT_EQ(run("get ConsoleProbe.Score"), "error the scene has no ConsoleProbe #0");
 }
 
+TEST_F(ConsoleTest, StatsCountsWhatTheSceneHoldsNow) {
+    const std::string city = run("stats");
+    EXPECT_TRUE(city.starts_with("ok objects 7 components ")) << city;
+    EXPECT_TRUE(city.ends_with(" routines 0")) << city;
+    EXPECT_EQ(run("load 3"), "ok scene 3");
+    EXPECT_EQ(run("stats"), "ok objects 1 components 0 routines 0");
+}
+
 TEST_F(ConsoleTest, LogPrintsWhatWasWrittenSinceTheLastLog) {
     run("log");
     logLine("DRIFT: first");
@@ -208,7 +216,7 @@ TEST_F(ConsoleTest, AxisSetsAVirtualAxisAndQuitStops) {
 TEST_F(ConsoleTest, HelpNamesEveryCommandAndTellsHowOneIsWritten) {
     EXPECT_EQ(run("help"),
               "ok load frames scene scenes call get state store axis press drag release pos ray ads drive enter exit "
-              "log quit help");
+              "stats log quit help");
     EXPECT_EQ(run("help drive"), "ok drive <throttle -1..1> <steer -1..1> <handbrake 0|1>");
     EXPECT_EQ(run("help   frames"), "ok frames <n> [dt]");
     EXPECT_EQ(run("help honk"), "error unknown command honk");

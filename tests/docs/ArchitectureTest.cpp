@@ -124,7 +124,8 @@ public:
     std::vector<std::string> broken() {
         std::vector<std::string> out;
         for (const auto& [path, text] : tree_) {
-            if (under(path, "tests") || under(path, "bench")) continue;  // tests and benchmarks reach anything
+            // Tests, benchmarks, fuzzers and the soak reach anything.
+            if (under(path, "tests") || under(path, "bench") || under(path, "fuzz") || under(path, "soak")) continue;
             for (const Include& inc : includesOf(text)) {
                 const std::string where = path + ":" + std::to_string(inc.line) + " includes " + inc.name + ": ";
                 if (auto why = folderRule(path, inc.name)) out.push_back(where + *why);

@@ -121,6 +121,33 @@ TEST(StoreRecovery, EmptyOrMissingFileIsANewStore) {
     }
 }
 
+// The damaged original is what any later rescue works from: nothing may be written into it
+// before it is moved aside, not even the switch to WAL mode.
+TEST(StoreRecovery, DamagedFileIsMovedAsideByteForByte) {
+    struct Case {
+        const char* name;
+        bool rollbackJournal;
+    };
+    for (const Case& c : {Case{"a WAL file", false}, Case{"a rollback-journal file, as other tools leave it", true}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir / "progress.db";
+        makeRealStore(file);
+        std::vector<char> bytes = readFile(file);
+        if (c.rollbackJournal) bytes[18] = bytes[19] = 1;  // the header's file format versions
+        const std::vector<char> noise = randomBytes(bytes.size(), 4);
+        for (std::size_t i = bytes.size() / 2; i < bytes.size(); ++i) bytes[i] = noise[i];
+        writeFile(file, bytes);
+
+        LogCapture log;
+        openStore(file, log).reset();
+
+        const std::vector<fs::path> aside = movedAside(dir.path());
+        ASSERT_THAT(aside, SizeIs(1));
+        EXPECT_TRUE(readFile(aside[0]) == bytes);
+    }
+}
+
 }  // namespace
 }  // namespace rh::test
 
