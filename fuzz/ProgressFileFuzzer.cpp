@@ -149,20 +149,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         writeBytes(wal, data + offset + dbSize, size - offset - dbSize);
     }
 
-    rh::StoreLog log([](std::string_view line) {
+    int logLines = 0;
+    rh::StoreLog log([&logLines](std::string_view line) {
+        ++logLines;
         if (line.find('\n') != std::string_view::npos) broken("a log line holds a line break");
     });
     rh::KeyMap values;
-    rh::OpenedProgressFile opened = rh::openProgressFile(file, &values, log);
-    if (!opened.status.ok()) {
-        if (opened.db.isOpen()) broken("a failed open left a connection open");
-        if (opened.status.message.empty()) broken("a failed open gives no reason");
-        if (hadFile && !fs::exists(file, ec) && !damagedCopyKept(dbSize))
-            broken("a failed open lost the file:", opened.status.message);
+    const rh::ProgressFileRequest request;
+    rh::OpenedProgressFile opened = rh::openProgressFile(file, request, values, log);
+    if (opened.access != rh::ProgressAccess::Saving) {
+        if (opened.db.isOpen()) broken("an open that saves nothing left a connection open");
+        if (logLines == 0) broken("an open that saves nothing says nothing about why");
+        if (opened.access == rh::ProgressAccess::MemoryOnly && !values.empty())
+            broken("an open that read nothing handed over rows");
+        if (hadFile && !fs::exists(file, ec) && !damagedCopyKept(dbSize)) broken("an open that saves nothing lost the file");
         return 0;
     }
-    if (!opened.db.isOpen()) broken("a successful open has no connection");
-    if (hadFile && !fs::exists(file, ec)) broken("the progress file is gone after a successful open");
+    if (!opened.db.isOpen()) broken("a saving open has no connection");
+    if (hadFile && !fs::exists(file, ec)) broken("the progress file is gone after a saving open");
     if (anyDamagedCopy() && !damagedCopyKept(dbSize)) broken("the file moved aside is not the player's whole file");
     opened.db.close();
 
@@ -170,11 +174,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (readWithSqlite(file) != loaded) broken("the rows handed over are not the rows in the file");
 
     rh::KeyMap again;
-    rh::OpenedProgressFile reopened = rh::openProgressFile(file, &again, log);
-    if (!reopened.status.ok()) {
-        if (reopened.status.code == SQLITE_READONLY && newerWriteVersion(file) && fs::exists(file, ec)) return 0;
-        broken("a file the open accepted does not open again:", reopened.status.message);
-    }
+    rh::OpenedProgressFile reopened = rh::openProgressFile(file, request, again, log);
+    if (reopened.access == rh::ProgressAccess::MemoryOnly) broken("a file the open accepted does not open again");
+    if (reopened.access == rh::ProgressAccess::ReadOnly && !newerWriteVersion(file))
+        broken("a file the open accepted cannot be saved to the second time");
     if (sorted(again) != loaded) broken("a file the open accepted reads differently the second time");
     return 0;
 }

@@ -12,10 +12,10 @@ seconds="$2"
 shift 2
 root="$(cd "$(dirname "$0")/.." && pwd)"
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(console progress-file scene-traffic)
+[ ${#names[@]} -gt 0 ] || names=(console progress-file scene-traffic net-decoder)
 
 # Per fuzzer: the longest input, extra libFuzzer flags.
-declare -A max_len=([console]=2048 [progress-file]=16384 [scene-traffic]=256)
+declare -A max_len=([console]=2048 [progress-file]=16384 [scene-traffic]=256 [net-decoder]=1024)
 declare -A extra=([console]="-dict=$root/fuzz/console.dict")
 
 # The progress file fuzzer writes files on every input: in a folder of this run's own, on

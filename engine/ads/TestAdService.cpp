@@ -76,7 +76,7 @@ void TestAdService::finishInitialize(std::string gameId, bool, ComponentId liste
         if (initialized_) {
             startLoad(placement, waiter);
         } else {
-            later(0, [placement, waiter] {
+            later(0, [placement = placement, waiter = waiter] {
                 if (auto* l = listenerOf<Ads::LoadListener>(waiter))
                     l->onAdFailedToLoad(placement, Ads::LoadError::NotInitialized, "the ad service did not initialise");
             });
