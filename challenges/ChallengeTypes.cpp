@@ -6,6 +6,7 @@
 #include "challenges/OriginShift.h"
 #include "challenges/PlateControl.h"
 #include "challenges/PlateSpawn.h"
+#include "challenges/PlayerTime.h"
 
 namespace rh {
 
@@ -17,6 +18,13 @@ void declareChallengeTypes(TypeRegistry& r) {
         .field("HighestSpeedText", &MenuStats::HighestSpeedText)
         .field("TotalDistance", &MenuStats::TotalDistance)
         .field("TotalDistanceText", &MenuStats::TotalDistanceText);
+
+    r.component<PlayerTime>("PlayerTime")
+        .field("startTime", &PlayerTime::startTime)
+        .field("timerText", &PlayerTime::timerText);
+    r.shared("PlayerTime.FinalRaceTime", &PlayerTime::FinalRaceTime);
+    r.shared("PlayerTime.CurrentMinutes", &PlayerTime::CurrentMinutes);
+    r.shared("PlayerTime.CurrentSeconds", &PlayerTime::CurrentSeconds);
 
     r.component<PlateSpawn>("PlateSpawn")
         .field("PlateOBJ", &PlateSpawn::PlateOBJ)
