@@ -1,5 +1,6 @@
 #include "challenges/ChallengeTypes.h"
 
+#include "challenges/CarCrash.h"
 #include "challenges/MenuStats.h"
 #include "challenges/MoveBackward.h"
 #include "challenges/MoveForward.h"
@@ -64,6 +65,20 @@ void declareChallengeTypes(TypeRegistry& r) {
 
     r.component<MoveForward>("MoveForward").field("speed", &MoveForward::speed);
     r.component<MoveBackward>("MoveBackward").field("speed", &MoveBackward::speed);
+
+    r.component<CarCrash>("CarCrash")
+        .field("CrashPanel", &CarCrash::CrashPanel)
+        .field("TimeTaken", &CarCrash::TimeTaken)
+        .field("DistanceTravelled", &CarCrash::DistanceTravelled)
+        .field("HighestDistance", &CarCrash::HighestDistance)
+        .field("HighestDistanceText", &CarCrash::HighestDistanceText)
+        .field("NewHigh", &CarCrash::NewHigh)
+        .field("CrashSound", &CarCrash::CrashSound)
+        .field("Crashed", &CarCrash::Crashed)
+        .field("DistCounter", &CarCrash::DistCounter)
+        .field("CoinBuilder", &CarCrash::CoinBuilder)
+        .field("HighestSpeed", &CarCrash::HighestSpeed)
+        .field("TotalDistance", &CarCrash::TotalDistance);
 
     r.component<OriginShift>("OriginShift")
         .field("Distance", &OriginShift::Distance)
