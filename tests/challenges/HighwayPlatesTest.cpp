@@ -11,6 +11,7 @@
 
 #include "challenges/MoveBackward.h"
 #include "challenges/MoveForward.h"
+#include "challenges/OriginShift.h"
 #include "challenges/PlateControl.h"
 #include "challenges/PlateSpawn.h"
 #include "platform/Physics.h"
@@ -272,6 +273,50 @@ TEST_F(HighwayPlates, WithoutACarTheDistanceSaysSoOnceAndStaysPut) {
     int lines = 0;
     for (const auto& l : logLines) lines += l == "PlateSpawn: no current car to measure the distance of";
     EXPECT_EQ(lines, 1);
+}
+
+TEST_F(HighwayPlates, ARoadWithoutAPlateOrAnOriginShiftWithoutADistanceSaysSoOnceAndDoesNothing) {
+    ObjectRef road;
+    loadScene(3, [&] {
+        PlateSpawn::CurrentCar = createObject("Player Car");
+        PlateSpawn::CurrentCar.setPosition({0, 0, 5000});
+        road = createObject("Road");
+        road.add<PlateSpawn>();
+        auto& origin = road.add<OriginShift>();
+        origin.ShiftAfter = 1000;
+    });
+    frames(5);
+    EXPECT_TRUE(plates().empty());
+    EXPECT_EQ(PlateSpawn::CurrentCar.position().z, 5000.0f) << "nothing moved without a distance to carry it";
+    int spawnLines = 0, originLines = 0;
+    for (const auto& l : logLines) {
+        spawnLines += l == "PlateSpawn: no plate to lay the road with";
+        originLines += l == "OriginShift: no distance to carry the shift in";
+    }
+    EXPECT_EQ(spawnLines, 1);
+    EXPECT_EQ(originLines, 1);
+}
+
+TEST_F(HighwayPlates, TheOriginShiftMovesTheWorldBackByWholeStepsAndTheDistanceCountsOn) {
+    auto& origin = createObject("Origin").add<OriginShift>();
+    origin.Distance = spawner;
+    origin.ShiftAfter = 1000;
+    origin.Step = 250;
+    spawner->CarStartPos = -10;
+    PlateControl& first = *plates()[0];
+    car.setPosition({6, 0.5f, 999.5f});
+    frames(1);
+    EXPECT_EQ(origin.shifted(), 0.0);
+    car.setPosition({6, 0.5f, 1260.25f});
+    frames(1);
+    EXPECT_EQ(origin.shifted(), 1250.0) << "five whole steps";
+    EXPECT_EQ(car.position(), (Vec3{6, 0.5f, 10.25f}));
+    EXPECT_EQ(first.object().position(), (Vec3{0, 0, -1250})) << "the road went back with the car";
+    EXPECT_EQ(spawner->CarStartPos, 1240.0f);
+    frames(1);
+    EXPECT_EQ(distanceText->text, "Total Distance: 1250 KM");
+    EXPECT_EQ(PlateSpawn::TotalDistanceTravelled, 1250);
+    EXPECT_EQ(run("get OriginShift.Shifted"), "ok 1250");
 }
 
 using TrafficMovers = GameFixture;

@@ -46,13 +46,31 @@ protected:
         run("frames 2");
     }
     ObjectRef car() const { return PlateSpawn::CurrentCar; }
+
+    /// Drives off, brings an oncoming car of the first plate into the car's lane ahead of it and
+    /// waits for the hit; the oncoming car then leaves, so it hits once.
+    void crashIntoOncoming() {
+        run("drive 1 0 0");
+        run("frames 150");
+        ObjectRef oncoming;
+        for (ObjectRef plate : findObjectsWithTag("Plate"))
+            if (plate.position().z == 0) oncoming = plate.get<PlateControl>()->TrafficCar1;
+        ASSERT_TRUE(oncoming);
+        oncoming.show();
+        oncoming.setPosition(car().position() + Vec3{0, 0, 40});
+        ASSERT_EQ(run("get CarCrash#3.CrashPanel"), "ok hidden");
+        for (int frame = 0; frame < 120 && run("get CarCrash#3.CrashPanel") == "ok hidden"; ++frame) run("frames 1");
+        ASSERT_EQ(run("get CarCrash#3.CrashPanel"), "ok shown") << "no crash in two seconds";
+        oncoming.hide();
+    }
 };
 
 TEST_F(HighwayScene, StartsWithTheRoadBehindAndAheadTrafficOnTheFirstPlateAndEveryCarReadyToCrash) {
     EXPECT_EQ(run("get CityManager.Cars[3]"), "ok shown");
-    EXPECT_EQ(car(), findObjectsWithTag("Player").size() == 6 ? car() : ObjectRef()) << "all six cars tagged Player";
+    const std::vector<ObjectRef> tagged = findObjectsWithTag("Player");
+    EXPECT_EQ(tagged.size(), 6u) << "every car of the row, as the plates know the player's car";
+    for (ObjectRef c : tagged) EXPECT_NE(c.get<CarCrash>(), nullptr) << c.name();
     for (int i = 0; i < 6; ++i) EXPECT_EQ(run("get CarCrash#" + std::to_string(i) + ".CrashPanel"), "ok hidden");
-    EXPECT_NE(car().get<CarCrash>(), nullptr);
 
     // The plate behind the start, the one the car stands on and the one it laid on entering.
     std::vector<float> zs;
@@ -88,20 +106,8 @@ TEST_F(HighwayScene, PlatesAndTrafficStayFewWhileTheCarDrivesOn) {
 }
 
 TEST_F(HighwayScene, HittingOncomingTrafficEndsTheRunAndTheMenuShowsTheRecords) {
-    run("drive 1 0 0");
-    run("frames 150");
-    // An oncoming car of the first plate, brought into the car's own lane ahead of it.
-    ObjectRef oncoming;
-    for (ObjectRef plate : findObjectsWithTag("Plate"))
-        if (plate.position().z == 0) oncoming = plate.get<PlateControl>()->TrafficCar1;
-    ASSERT_TRUE(oncoming);
-    oncoming.show();
-    oncoming.setPosition(car().position() + Vec3{0, 0, 40});
-    EXPECT_EQ(run("get CarCrash#3.CrashPanel"), "ok hidden");
-    int frame = 0;
-    while (run("get CarCrash#3.CrashPanel") == "ok hidden" && frame < 120) run("frames 1"), ++frame;
-    ASSERT_EQ(run("get CarCrash#3.CrashPanel"), "ok shown") << "no crash in two seconds";
-    oncoming.hide();  // one hit, not a car pushed along by it
+    crashIntoOncoming();
+    if (HasFatalFailure()) return;
     EXPECT_EQ(run("get CarCrash#3.TimeTaken").substr(0, 24), "ok Total Time Taken: 0:3");
     EXPECT_NE(run("store get HighSpeed"), "ok 0") << "the car was at speed at the crash";
     run("drive 0 0 0");
@@ -118,6 +124,20 @@ TEST_F(HighwayScene, HittingOncomingTrafficEndsTheRunAndTheMenuShowsTheRecords) 
     EXPECT_EQ(run("get MenuStats.HighestDistanceText"), "ok " + highest + " KM");
     EXPECT_EQ(run("get MenuStats.TotalDistanceText"), "ok " + highest + " KM");
     EXPECT_EQ(run("get MenuStats.HighestSpeedText"), "ok " + run("store get HighSpeed").substr(3) + " KM/H");
+}
+
+TEST_F(HighwayScene, RetryStartsAFreshRunWithTheRecordsOfTheLastOne) {
+    crashIntoOncoming();
+    if (HasFatalFailure()) return;
+    run("frames 120");
+    const std::string highest = run("store get RunnerHighestDistance");
+    EXPECT_EQ(run("press Retry"), "ok");
+    run("frames 3");
+    EXPECT_EQ(run("scene"), "ok 3");
+    EXPECT_EQ(run("get CarCrash#3.CrashPanel"), "ok hidden");
+    EXPECT_EQ(run("get CarCrash#3.HighestDistance"), highest) << "read again at the start";
+    EXPECT_EQ(run("get PlateSpawn.CarDistance"), "ok Total Distance: 0 KM");
+    EXPECT_EQ(run("get PlayerTime.timerText"), "ok 0:00");
 }
 
 // The same run through the game program as QA drives it: straight down the middle lane until
