@@ -1,5 +1,6 @@
 #include "challenges/CarCrash.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -68,7 +69,9 @@ void CarCrash::onFrame() {
 void CarCrash::finishCount() {
     const std::int32_t run = PlateSpawn::TotalDistanceTravelled;
     CoinBuilder.stop();
-    TotalDistance = saturatingAdd(TotalDistance, run);
+    // A run that ends behind its start (reversed onto the road behind) adds nothing: the total
+    // of all runs never goes down.
+    TotalDistance = saturatingAdd(TotalDistance, std::max(run, 0));
     ProgressStore::write(ProgressStore::kTotalDistance, TotalDistance);
     if (run > HighestDistance) {
         ProgressStore::write(ProgressStore::kRunnerHighestDistance, run);

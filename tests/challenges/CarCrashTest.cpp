@@ -184,6 +184,18 @@ TEST_F(CarCrashes, ASecondCrashSavesTheSpeedAgainResumesTheCountAndAddsTheRunOnc
     EXPECT_EQ(field("HighestDistanceText"), "Highest Distance: 260 KM");
 }
 
+TEST_F(CarCrashes, ARunEndingBehindItsStartLeavesTheTotalAndTheRecordAsTheyWere) {
+    ProgressStore::write("TotalDistance", 900);
+    ProgressStore::write("RunnerHighestDistance", 300);
+    start();
+    PlateSpawn::TotalDistanceTravelled = -40;  // reversed onto the road behind the start
+    hit("AIcar");
+    countFrames();
+    EXPECT_EQ(ProgressStore::read("TotalDistance"), 900);
+    EXPECT_EQ(ProgressStore::read("RunnerHighestDistance"), 300);
+    EXPECT_EQ(field("HighestDistanceText"), "Highest Distance: 300 KM");
+}
+
 TEST_F(CarCrashes, TheTotalOfAllRunsHoldsAtTheTopInsteadOfWrapping) {
     ProgressStore::write("TotalDistance", std::numeric_limits<std::int32_t>::max() - 10);
     start();
