@@ -13,7 +13,20 @@
 #include "platform/Physics.h"
 #include "platform/Random.h"
 
-namespace rh::HighwayPlate {
+namespace rh {
+
+/// Scene glue: a traffic vehicle that the player's car runs into stops where it is, so the
+/// crashed car is left on the road instead of being shoved along by it.
+class TrafficStopsWhenHit : public Component {
+public:
+    void onCollisionEnter(const Contact& other) override {
+        if (other.body.tag() != "Player") return;
+        if (auto* ahead = object().get<MoveForward>()) ahead->speed = 0;
+        if (auto* oncoming = object().get<MoveBackward>()) oncoming->speed = 0;
+    }
+};
+
+namespace HighwayPlate {
 namespace {
 
 using ModelParts::look;
@@ -188,6 +201,7 @@ ObjectRef trafficBike(ObjectRef plate, const Looks& looks) {
 /// Gives a traffic vehicle its kinematic body and its mover: oncoming ones face -z.
 void drive(ObjectRef vehicle, bool oncoming, int speed) {
     vehicle.add<Rigidbody>().type = BodyType::Kinematic;
+    vehicle.add<TrafficStopsWhenHit>();
     if (oncoming) {
         vehicle.setLocalRotation(Quat::euler(0, 180, 0));
         vehicle.add<MoveBackward>().speed = speed;
@@ -246,4 +260,5 @@ TemplateRef make() {
     return plate;
 }
 
-}  // namespace rh::HighwayPlate
+}  // namespace HighwayPlate
+}  // namespace rh

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "challenges/CarCrash.h"
+#include "challenges/MoveBackward.h"
 #include "challenges/PlateControl.h"
 #include "challenges/PlateSpawn.h"
 #include "city/CityManager.h"
@@ -61,6 +62,8 @@ protected:
         ASSERT_EQ(run("get CarCrash#3.CrashPanel"), "ok hidden");
         for (int frame = 0; frame < 120 && run("get CarCrash#3.CrashPanel") == "ok hidden"; ++frame) run("frames 1");
         ASSERT_EQ(run("get CarCrash#3.CrashPanel"), "ok shown") << "no crash in two seconds";
+        run("frames 1");
+        EXPECT_EQ(oncoming.get<MoveBackward>()->speed, 0) << "the car that was hit stops where it is";
         oncoming.hide();
     }
 };
