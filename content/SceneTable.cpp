@@ -3,6 +3,7 @@
 #include "content/MenuScene.h"
 #include "content/StartScene.h"
 #include "content/city/CityScene.h"
+#include "content/highway/HighwayScene.h"
 
 namespace rh {
 
@@ -14,7 +15,7 @@ const std::vector<SceneRow>& sceneTable() {
         {Scenes::kStartScene, "start", "", buildStartScene, "", MenuStart::None},
         {Scenes::kMenuScene, "menu", "", buildMenuScene, "", MenuStart::None},
         {kCity, "city", "FREE ROAM", buildCityScene, "Mode FREE ROAM", MenuStart::DriveStyle},
-        {kHighway, "highway", "ENDLESS HIGHWAY", nullptr, "Mode ENDLESS HIGHWAY", MenuStart::DriveStyle},
+        {kHighway, "highway", "ENDLESS HIGHWAY", buildHighwayScene, "Mode ENDLESS HIGHWAY", MenuStart::DriveStyle},
         {kTimeTrial1, "time-trial-1", "TIME TRIAL 1", nullptr, "Mode TIME TRIAL 1", MenuStart::DriveStyle},
         {kTimeTrial1 + 1, "time-trial-2", "TIME TRIAL 2", nullptr, "Mode TIME TRIAL 2", MenuStart::DriveStyle},
         {kTimeTrial1 + 2, "time-trial-3", "TIME TRIAL 3", nullptr, "Mode TIME TRIAL 3", MenuStart::DriveStyle},

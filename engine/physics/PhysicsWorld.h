@@ -75,6 +75,10 @@ public:
     [[nodiscard]] bool raysHitTriggers() const { return raysHitTriggers_; }
     void setRaysHitTriggers(bool hit) { raysHitTriggers_ = hit; }
 
+    /// Moves everything in the simulation by offset, as the world's origin shift moves the
+    /// objects: velocities stay, and a kinematic body's jump gives it no speed.
+    void shiftOrigin(Vec3 offset);
+
     /// The shown static colliders that take part in the navigation mesh.
     [[nodiscard]] StaticGeometry staticGeometry();
     [[nodiscard]] PhysicsStats stats() const;
