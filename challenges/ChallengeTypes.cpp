@@ -2,6 +2,8 @@
 
 #include "challenges/MenuStats.h"
 #include "challenges/PlayerTime.h"
+#include "challenges/RaceControl.h"
+#include "challenges/RaceManager.h"
 
 namespace rh {
 
@@ -20,6 +22,35 @@ void declareChallengeTypes(TypeRegistry& r) {
     r.shared("PlayerTime.FinalRaceTime", &PlayerTime::FinalRaceTime);
     r.shared("PlayerTime.CurrentMinutes", &PlayerTime::CurrentMinutes);
     r.shared("PlayerTime.CurrentSeconds", &PlayerTime::CurrentSeconds);
+
+    r.component<RaceControl>("RaceControl")
+        .field("RaceIndex", &RaceControl::RaceIndex)
+        .field("RaceFinishTimer", &RaceControl::RaceFinishTimer)
+        .field("startTime", &RaceControl::startTime)
+        .field("timerText", &RaceControl::timerText)
+        .field("CurrentMinutes", &RaceControl::CurrentMinutes)
+        .field("CurrentSeconds", &RaceControl::CurrentSeconds)
+        .field("RaceWon", &RaceControl::RaceWon)
+        .field("RaceWonPanel", &RaceControl::RaceWonPanel)
+        .field("RaceLostPanel", &RaceControl::RaceLostPanel)
+        .field("CoinPoints", &RaceControl::CoinPoints)
+        .field("RaceWinPoints", &RaceControl::RaceWinPoints)
+        .field("CurrentPoints", &RaceControl::CurrentPoints);
+
+    r.component<RaceManager>("RaceManager")
+        .field("RaceWin", &RaceManager::RaceWin)
+        .field("RaceLost", &RaceManager::RaceLost)
+        .field("RaceWINtimer", &RaceManager::RaceWINtimer)
+        .field("RaceLOSEtimer", &RaceManager::RaceLOSEtimer)
+        .field("FinishObj", &RaceManager::FinishObj)
+        .field("RacesCompleted", &RaceManager::RacesCompleted)
+        .field("CloseTime", &RaceManager::CloseTime)
+        .field("ControlPanel", &RaceManager::ControlPanel)
+        .field("CountDown", &RaceManager::CountDown)
+        .field("CountDownOBJ", &RaceManager::CountDownOBJ)
+        .field("NormalTimer", &RaceManager::NormalTimer)
+        .field("startTime", &RaceManager::startTime)
+        .field("AIcar", &RaceManager::AIcar);
 }
 
 }  // namespace rh

@@ -3,6 +3,7 @@
 #include "content/MenuScene.h"
 #include "content/StartScene.h"
 #include "content/city/CityScene.h"
+#include "content/races/TimeTrialScenes.h"
 
 namespace rh {
 
@@ -15,9 +16,9 @@ const std::vector<SceneRow>& sceneTable() {
         {Scenes::kMenuScene, "menu", "", buildMenuScene, "", MenuStart::None},
         {kCity, "city", "FREE ROAM", buildCityScene, "Mode FREE ROAM", MenuStart::DriveStyle},
         {kHighway, "highway", "ENDLESS HIGHWAY", nullptr, "Mode ENDLESS HIGHWAY", MenuStart::DriveStyle},
-        {kTimeTrial1, "time-trial-1", "TIME TRIAL 1", nullptr, "Mode TIME TRIAL 1", MenuStart::DriveStyle},
-        {kTimeTrial1 + 1, "time-trial-2", "TIME TRIAL 2", nullptr, "Mode TIME TRIAL 2", MenuStart::DriveStyle},
-        {kTimeTrial1 + 2, "time-trial-3", "TIME TRIAL 3", nullptr, "Mode TIME TRIAL 3", MenuStart::DriveStyle},
+        {kTimeTrial1, "time-trial-1", "TIME TRIAL 1", buildTimeTrial1Scene, "Mode TIME TRIAL 1", MenuStart::DriveStyle},
+        {kTimeTrial1 + 1, "time-trial-2", "TIME TRIAL 2", buildTimeTrial2Scene, "Mode TIME TRIAL 2", MenuStart::DriveStyle},
+        {kTimeTrial1 + 2, "time-trial-3", "TIME TRIAL 3", buildTimeTrial3Scene, "Mode TIME TRIAL 3", MenuStart::DriveStyle},
         {kCareerFirst, "duel-1", "DUEL 1", nullptr, "Mode DUEL 1", MenuStart::DriveStyle},
         {kCareerFirst + 1, "parking-1", "PARKING 1", nullptr, "Mode PARKING 1", MenuStart::DriveStyle},
         {kCareerFirst + 2, "duel-2", "DUEL 2", nullptr, "Mode DUEL 2", MenuStart::DriveStyle},
