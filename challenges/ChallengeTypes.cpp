@@ -1,6 +1,8 @@
 #include "challenges/ChallengeTypes.h"
 
 #include "challenges/MenuStats.h"
+#include "challenges/ParkComplete.h"
+#include "challenges/ParkLevelCheck.h"
 #include "challenges/PlayerTime.h"
 #include "challenges/RaceControl.h"
 #include "challenges/RaceManager.h"
@@ -51,6 +53,13 @@ void declareChallengeTypes(TypeRegistry& r) {
         .field("NormalTimer", &RaceManager::NormalTimer)
         .field("startTime", &RaceManager::startTime)
         .field("AIcar", &RaceManager::AIcar);
+
+    r.component<ParkComplete>("ParkComplete")
+        .field("ParkWinPanel", &ParkComplete::ParkWinPanel)
+        .field("RacesCompleted", &ParkComplete::RacesCompleted);
+    r.component<ParkLevelCheck>("ParkLevelCheck")
+        .field("LevelBTN", &ParkLevelCheck::LevelBTN)
+        .field("RacesCompleted", &ParkLevelCheck::RacesCompleted);
 }
 
 }  // namespace rh
