@@ -56,7 +56,7 @@ void buildTimeTrial1Scene() {
     // A fast opener: long straights and three open corners.
     buildTimeTrial({0,
                     {{{0, 0}, {0, 220}, {110, 300}, {270, 300}, {330, 170}, {330, -20}}},
-                    50,
+                    54,
                     500,
                     BuildIndex::kTimeTrial1 + 1});
 }
@@ -66,7 +66,7 @@ void buildTimeTrial2Scene() {
     buildTimeTrial({1,
                     {{{0, 0}, {0, 160}, {-80, 240}, {-80, 340}, {40, 420}, {170, 350}, {170, 220}, {270, 160},
                       {270, 20}}},
-                    66,
+                    72,
                     750,
                     BuildIndex::kTimeTrial1 + 2});
 }
@@ -76,7 +76,7 @@ void buildTimeTrial3Scene() {
     buildTimeTrial({2,
                     {{{0, 0}, {0, 180}, {60, 250}, {130, 180}, {130, 40}, {190, -20}, {250, 40}, {250, 260},
                       {150, 350}, {-40, 350}}},
-                    75,
+                    82,
                     1000,
                     BuildIndex::kCareerFirst});
 }

@@ -56,6 +56,18 @@ TEST_P(ParkingLevel, ACarAllTheWayInTheBayCompletesTheLevelAndOpensTheNext) {
     placeCar(0.4f);
     EXPECT_TRUE(parked());
     EXPECT_EQ(engine->store().getInt("RaceComplete"), GetParam().buildIndex + 1);
+
+    // The menu's career list opens the next level's button (entry b for build index b + 1).
+    const int b = GetParam().buildIndex;
+    ASSERT_TRUE(engine->loadNow(1));
+    frames(1);
+    if (b + 1 < BuildIndex::kCareerFirst + BuildIndex::kCareerLevels) {
+        EXPECT_EQ(run("get ParkLevelCheck.LevelBTN[" + std::to_string(b) + "]"), "ok enabled");
+        if (b + 2 < BuildIndex::kCareerFirst + BuildIndex::kCareerLevels) {
+            EXPECT_EQ(run("get ParkLevelCheck.LevelBTN[" + std::to_string(b + 1) + "]"), "ok disabled");
+        }
+    }
+    EXPECT_EQ(run("get ParkLevelCheck.LevelBTN[" + std::to_string(b - 1) + "]"), "ok enabled");
 }
 
 TEST_P(ParkingLevel, TheLotsConesBarriersAndParkedCarsCannotBePushed) {
