@@ -5,7 +5,9 @@
 
 namespace rh {
 
-void ParkComplete::onStart() { RacesCompleted = ProgressStore::read(ProgressStore::kRaceComplete); }
+void ParkComplete::onStart() {
+    RacesCompleted = ProgressStore::read(ProgressStore::kRaceComplete);
+}
 
 void ParkComplete::onTriggerEnter(const Contact&) {
     ParkWinPanel.show();

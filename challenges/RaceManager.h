@@ -18,12 +18,12 @@ public:
     ObjectRef RaceLost;
     TextRef RaceWINtimer;
     TextRef RaceLOSEtimer;
-    ObjectRef FinishObj;          ///< hidden at the first arrival
-    std::int32_t CloseTime = 3;   ///< seconds of countdown before the opponent drives
+    ObjectRef FinishObj;         ///< hidden at the first arrival
+    std::int32_t CloseTime = 3;  ///< seconds of countdown before the opponent drives
     ObjectRef ControlPanel;
     TextRef CountDown;
     ObjectRef CountDownOBJ;
-    ObjectRef NormalTimer;        ///< shown when the countdown ends
+    ObjectRef NormalTimer;  ///< shown when the countdown ends
     VehicleRef AIcar;
 
     void onStart() override;

@@ -26,9 +26,9 @@ constexpr float kGridBack = 6.0f;  // behind the start line
 struct Duel {
     int buildIndex;
     RaceTrack::Course course;
-    int rivalCar;        ///< which garage car the rival drives
-    float rivalSpeed;    ///< the rival's top speed, km/h
-    float rivalGrip;     ///< how hard it dares to corner, m/s²
+    int rivalCar;      ///< which garage car the rival drives
+    float rivalSpeed;  ///< the rival's top speed, km/h
+    float rivalGrip;   ///< how hard it dares to corner, m/s²
 };
 
 /// The rival on the left of the grid, held until the countdown ends. It publishes nothing, so
@@ -108,21 +108,44 @@ void buildDuel1Scene() {
     // A wide oval-ish run with one hairpin: the rival is gentle.
     buildDuel({BuildIndex::kCareerFirst,
                {{{0, 0}, {0, 250}, {90, 320}, {180, 250}, {180, 60}, {280, 0}, {380, 60}, {380, 260}}},
-               1, 82, 5.0f});
+               1,
+               82,
+               5.0f});
 }
 
 void buildDuel2Scene() {
     buildDuel({BuildIndex::kCareerFirst + 2,
-               {{{0, 0}, {0, 180}, {-90, 260}, {-90, 380}, {30, 450}, {150, 380}, {150, 240}, {260, 180},
-                 {260, 40}, {360, -20}}},
-               2, 86, 5.4f});
+               {{{0, 0},
+                 {0, 180},
+                 {-90, 260},
+                 {-90, 380},
+                 {30, 450},
+                 {150, 380},
+                 {150, 240},
+                 {260, 180},
+                 {260, 40},
+                 {360, -20}}},
+               2,
+               86,
+               5.4f});
 }
 
 void buildDuel3Scene() {
     buildDuel({BuildIndex::kCareerFirst + 4,
-               {{{0, 0}, {0, 160}, {70, 230}, {140, 160}, {140, 20}, {210, -50}, {280, 20}, {280, 240},
-                 {180, 330}, {0, 330}, {-80, 250}}},
-               3, 90, 5.8f});
+               {{{0, 0},
+                 {0, 160},
+                 {70, 230},
+                 {140, 160},
+                 {140, 20},
+                 {210, -50},
+                 {280, 20},
+                 {280, 240},
+                 {180, 330},
+                 {0, 330},
+                 {-80, 250}}},
+               3,
+               90,
+               5.8f});
 }
 
 }  // namespace rh

@@ -50,8 +50,12 @@ struct Bay {
     float width;
 };
 
-Vec3 along(const Bay& b) { return Quat::euler(0, b.headingDeg, 0) * Vec3::forward(); }
-Vec3 across(const Bay& b) { return Quat::euler(0, b.headingDeg, 0) * Vec3::right(); }
+Vec3 along(const Bay& b) {
+    return Quat::euler(0, b.headingDeg, 0) * Vec3::forward();
+}
+Vec3 across(const Bay& b) {
+    return Quat::euler(0, b.headingDeg, 0) * Vec3::right();
+}
 
 /// What each level adds to the lot, once the ground and the bay are there.
 struct Level {
@@ -80,8 +84,9 @@ ObjectRef solid(ObjectRef parent, const std::string& name, Vec3 at, float headin
 void cone(ObjectRef parent, Vec3 at) {
     ObjectRef o = parent.createChild("Cone");
     o.setPosition(at);
-    addRenderer(o, Meshes::combine("cone", {{Meshes::box({0.5f, 0.06f, 0.5f}), {0, 0.03f, 0}, {}},
-                                            {Meshes::cylinder(0.16f, 0.7f, 10), {0, 0.4f, 0}, {}}}),
+    addRenderer(o,
+                Meshes::combine("cone", {{Meshes::box({0.5f, 0.06f, 0.5f}), {0, 0.03f, 0}, {}},
+                                         {Meshes::cylinder(0.16f, 0.7f, 10), {0, 0.4f, 0}, {}}}),
                 looks().cone);
     auto& c = o.add<CylinderCollider>();
     c.radius = 0.22f;
@@ -114,8 +119,10 @@ void buildBay(ObjectRef lot, const Bay& bay) {
     std::vector<Meshes::Part> lines;
     const Quat rot = Quat::euler(0, bay.headingDeg, 0);
     for (float side : {-1.0f, 1.0f})
-        lines.push_back({Meshes::box({0.15f, 0.02f, kBayLength}), bay.centre + r * (side * bay.width / 2) + Vec3{0, 0.02f, 0}, rot});
-    lines.push_back({Meshes::box({bay.width + 0.15f, 0.02f, 0.15f}), bay.centre + f * (kBayLength / 2) + Vec3{0, 0.02f, 0}, rot});
+        lines.push_back({Meshes::box({0.15f, 0.02f, kBayLength}),
+                         bay.centre + r * (side * bay.width / 2) + Vec3{0, 0.02f, 0}, rot});
+    lines.push_back(
+        {Meshes::box({bay.width + 0.15f, 0.02f, 0.15f}), bay.centre + f * (kBayLength / 2) + Vec3{0, 0.02f, 0}, rot});
     addRenderer(lot.createChild("Bay Lines"), Meshes::combine("bay lines", lines), looks().paint).castShadows = false;
     ObjectRef mark = lot.createChild("Bay Mark");
     mark.setPosition(bay.centre + Vec3{0, 0.015f, 0});
@@ -163,8 +170,8 @@ void buildLevel(const Level& level) {
     };
     def.readouts = [&](DrivingScene& scene) {
         using namespace UiBuild;
-        ObjectRef title =
-            panel(scene.hud, "Level Panel", {.anchor = Anchor::kTop, .offset = {0, -80}, .size = {420, 100}}, kHudPanel);
+        ObjectRef title = panel(scene.hud, "Level Panel",
+                                {.anchor = Anchor::kTop, .offset = {0, -80}, .size = {420, 100}}, kHudPanel);
         text(title, "Level Title", "PARKING " + std::to_string(level.number), fill(), boldText(48, kAccent));
         auto& park = spot.add<ParkComplete>();
         const bool last = level.number == 3;
@@ -180,16 +187,19 @@ void furnishOpen(ObjectRef lot, const Bay& bay) {
     // Cones at the corners of the bay, so the lines are plain from the driver's seat.
     const Vec3 f = along(bay), r = across(bay);
     for (float side : {-1.0f, 1.0f})
-        for (float end : {-1.0f, 1.0f}) cone(lot, bay.centre + r * (side * (bay.width / 2 + 0.35f)) + f * (end * kBayLength / 2));
+        for (float end : {-1.0f, 1.0f})
+            cone(lot, bay.centre + r * (side * (bay.width / 2 + 0.35f)) + f * (end * kBayLength / 2));
 }
 
 void furnishRow(ObjectRef lot, const Bay& bay) {
     // A row of bays off the lane, full but for the player's; a barrier along the backs.
     const Vec3 r = across(bay);
-    for (int k : {-3, -2, -1, 1, 2, 3}) parkedCar(lot, bay.centre + r * (static_cast<float>(k) * bay.width), bay.headingDeg);
+    for (int k : {-3, -2, -1, 1, 2, 3})
+        parkedCar(lot, bay.centre + r * (static_cast<float>(k) * bay.width), bay.headingDeg);
     solid(lot, "Row Barrier", bay.centre + along(bay) * (kBayLength / 2 + 1.2f) + Vec3{0, 0.5f, 0}, bay.headingDeg,
           {bay.width * 8, 1.0f, 0.5f}, looks().barrier);
-    for (float side : {-1.0f, 1.0f}) cone(lot, bay.centre + r * (side * (bay.width / 2 + 0.3f)) - along(bay) * (kBayLength / 2));
+    for (float side : {-1.0f, 1.0f})
+        cone(lot, bay.centre + r * (side * (bay.width / 2 + 0.3f)) - along(bay) * (kBayLength / 2));
 }
 
 void furnishAlley(ObjectRef lot, const Bay& bay) {
@@ -212,20 +222,35 @@ void furnishAlley(ObjectRef lot, const Bay& bay) {
 }  // namespace
 
 void buildParking1Scene() {
-    buildLevel({BuildIndex::kCareerFirst + 1, 1, {0, 0, 0}, 0, {{6, 0, 34}, 0, 3.2f},
-                {"PARK IN THE YELLOW BAY", "STOP WITH THE NOSE AT THE BARRIER"}, furnishOpen});
+    buildLevel({BuildIndex::kCareerFirst + 1,
+                1,
+                {0, 0, 0},
+                0,
+                {{6, 0, 34}, 0, 3.2f},
+                {"PARK IN THE YELLOW BAY", "STOP WITH THE NOSE AT THE BARRIER"},
+                furnishOpen});
 }
 
 void buildParking2Scene() {
     // The bays open to the right of the lane: turn in between two parked cars.
-    buildLevel({BuildIndex::kCareerFirst + 3, 2, {-6, 0, -20}, 0, {{4, 0, 24}, 90, 2.8f},
-                {"TURN INTO THE GAP ON THE RIGHT", "THE PARKED CARS DO NOT MOVE"}, furnishRow});
+    buildLevel({BuildIndex::kCareerFirst + 3,
+                2,
+                {-6, 0, -20},
+                0,
+                {{4, 0, 24}, 90, 2.8f},
+                {"TURN INTO THE GAP ON THE RIGHT", "THE PARKED CARS DO NOT MOVE"},
+                furnishRow});
 }
 
 void buildParking3Scene() {
     // Facing away from the bay in a narrow alley: reverse all the way in.
-    buildLevel({BuildIndex::kCareerFirst + 5, 3, {-1, 0, 18}, 0, {{0, 0, -10}, 180, 2.6f},
-                {"REVERSE DOWN THE ALLEY", "BACK INTO THE BAY AT ITS END"}, furnishAlley});
+    buildLevel({BuildIndex::kCareerFirst + 5,
+                3,
+                {-1, 0, 18},
+                0,
+                {{0, 0, -10}, 180, 2.6f},
+                {"REVERSE DOWN THE ALLEY", "BACK INTO THE BAY AT ITS END"},
+                furnishAlley});
 }
 
 }  // namespace rh

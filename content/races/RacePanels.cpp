@@ -44,8 +44,8 @@ Panel build(ObjectRef hud, const std::string& objectName, const std::string& tit
 }
 
 TextRef readout(ObjectRef hud, const std::string& objectName, const std::string& label, Vec2 offset) {
-    ObjectRef box = panel(hud, objectName + " Panel", {.anchor = Anchor::kTop, .offset = offset, .size = {300, 130}},
-                          kHudPanel);
+    ObjectRef box =
+        panel(hud, objectName + " Panel", {.anchor = Anchor::kTop, .offset = offset, .size = {300, 130}}, kHudPanel);
     text(box, objectName + " Label", label, {.anchor = {0.5f, 0.78f}, .size = {300, 36}}, bodyText(26, kMuted));
     return TextRef(text(box, objectName, "", {.anchor = {0.5f, 0.35f}, .size = {300, 70}}, boldText(56)).get<UiText>());
 }

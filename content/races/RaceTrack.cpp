@@ -35,9 +35,15 @@ const Looks& looks() {
     return l;
 }
 
-Vec3 ground(Vec2 p, float y = 0) { return {p.x, y, p.y}; }
-Vec3 rightOf(Vec3 d) { return {d.z, 0, -d.x}; }
-float headingDeg(Vec3 d) { return std::atan2(d.x, d.z) * 57.2957795f; }
+Vec3 ground(Vec2 p, float y = 0) {
+    return {p.x, y, p.y};
+}
+Vec3 rightOf(Vec3 d) {
+    return {d.z, 0, -d.x};
+}
+float headingDeg(Vec3 d) {
+    return std::atan2(d.x, d.z) * 57.2957795f;
+}
 
 /// The centre line with the run-off leg past the finish.
 std::vector<Vec3> centreLine(const Course& course) {
@@ -199,7 +205,8 @@ void buildGate(ObjectRef track, const std::string& name, const std::string& word
     const float square = 1.0f;
     for (int row = 0; row < 2; ++row)
         for (int k = 0; k < static_cast<int>(width / square); ++k) {
-            const Vec3 p{-width / 2 + square * (static_cast<float>(k) + 0.5f), 0.035f, square * (static_cast<float>(row) - 0.5f)};
+            const Vec3 p{-width / 2 + square * (static_cast<float>(k) + 0.5f), 0.035f,
+                         square * (static_cast<float>(row) - 0.5f)};
             ((k + row) % 2 ? dark : light).push_back({Meshes::box({square, 0.02f, square}), p, {}});
         }
     addRenderer(gate.createChild(name + " Line Dark"), Meshes::combine("chequer dark", dark), looks().dark);

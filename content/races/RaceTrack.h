@@ -23,9 +23,9 @@ struct Start {
 [[nodiscard]] Start startOf(const Course& course);
 
 struct Built {
-    ObjectRef finish;                ///< the finish gate's trigger (no model of its own)
-    std::vector<ObjectRef> route;    ///< waypoints for a computer driver: each corner, then past the finish
-    float length = 0;                ///< metres of road from the start line to the finish
+    ObjectRef finish;              ///< the finish gate's trigger (no model of its own)
+    std::vector<ObjectRef> route;  ///< waypoints for a computer driver: each corner, then past the finish
+    float length = 0;              ///< metres of road from the start line to the finish
 };
 
 /// Builds the ground, the road, its barriers, arrows and corner boards, the start and the

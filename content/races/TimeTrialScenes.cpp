@@ -63,19 +63,27 @@ void buildTimeTrial1Scene() {
 
 void buildTimeTrial2Scene() {
     // Esses and a long sweeper back.
-    buildTimeTrial({1,
-                    {{{0, 0}, {0, 160}, {-80, 240}, {-80, 340}, {40, 420}, {170, 350}, {170, 220}, {270, 160},
-                      {270, 20}}},
-                    72,
-                    750,
-                    BuildIndex::kTimeTrial1 + 2});
+    buildTimeTrial(
+        {1,
+         {{{0, 0}, {0, 160}, {-80, 240}, {-80, 340}, {40, 420}, {170, 350}, {170, 220}, {270, 160}, {270, 20}}},
+         72,
+         750,
+         BuildIndex::kTimeTrial1 + 2});
 }
 
 void buildTimeTrial3Scene() {
     // Hairpins: brake late, turn once.
     buildTimeTrial({2,
-                    {{{0, 0}, {0, 180}, {60, 250}, {130, 180}, {130, 40}, {190, -20}, {250, 40}, {250, 260},
-                      {150, 350}, {-40, 350}}},
+                    {{{0, 0},
+                      {0, 180},
+                      {60, 250},
+                      {130, 180},
+                      {130, 40},
+                      {190, -20},
+                      {250, 40},
+                      {250, 260},
+                      {150, 350},
+                      {-40, 350}}},
                     82,
                     1000,
                     BuildIndex::kCareerFirst});

@@ -84,7 +84,8 @@ TEST_P(LevelList, OpensTheButtonsTheCareerHasReachedAndClosesNone) {
     });
     frames(1);
     for (int i = 0; i < c.buttons; ++i)
-        EXPECT_EQ(buttons[static_cast<std::size_t>(i)]->enabled, c.enabled[static_cast<std::size_t>(i)]) << "button " << i;
+        EXPECT_EQ(buttons[static_cast<std::size_t>(i)]->enabled, c.enabled[static_cast<std::size_t>(i)])
+            << "button " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(

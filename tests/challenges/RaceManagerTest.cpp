@@ -77,9 +77,8 @@ TEST_F(ComputerCarRace, TheCountdownReadsOneTwoThreeGoAndAgainAfterAMinuteWhatev
         const char* text;
     };
     // The text is set in the frame's step, from the time since the race's start plus one.
-    const Reading readings[] = {{1, "1"},       {20, "1"},       {40, "2"},       {85, "2"},
-                                {100, "3"},     {140, "3"},      {152, "Go!"},    {600, "Go!"},
-                                {3530, "Go!"},  {3545, "0"},     {3600, "1"},     {3660, "2"}};
+    const Reading readings[] = {{1, "1"},     {20, "1"},    {40, "2"},     {85, "2"},   {100, "3"},  {140, "3"},
+                                {152, "Go!"}, {600, "Go!"}, {3530, "Go!"}, {3545, "0"}, {3600, "1"}, {3660, "2"}};
     int at = 0;
     for (const Reading& r : readings) {
         frames(r.frame - at);

@@ -34,9 +34,9 @@ class ConsoleDriver {
 public:
     ConsoleDriver(RunningGame& game, std::string car) : game_(game), car_(std::move(car)) {}
 
-    float cruise = 85;  ///< km/h on the straights
-    float corner = 50;  ///< km/h into a sharp corner
-    float reach = 8;    ///< metres that count as reaching a point
+    float cruise = 85;      ///< km/h on the straights
+    float corner = 50;      ///< km/h into a sharp corner
+    float reach = 8;        ///< metres that count as reaching a point
     float fullLock = 1.0f;  ///< radians off course that take full steering
 
     template <class Done>
@@ -118,8 +118,7 @@ TEST_F(ChallengesProgram, ATimeTrialIsWonByDrivingItAndLostByWaiting) {
     EXPECT_EQ(game.ask("get RaceControl.timerText"), "ok 0:54");
     EXPECT_EQ(game.ask("get RaceControl.CurrentPoints"), "ok 2000");
     ConsoleDriver driver(game, car);
-    const int frames =
-        driver.drive(route(), 54 * 60, [&] { return shown("RaceControl.RaceWonPanel"); });
+    const int frames = driver.drive(route(), 54 * 60, [&] { return shown("RaceControl.RaceWonPanel"); });
     std::printf("[ time trial 1 ] driven through the console in %.1f s of 54 s\n", frames / 60.0f);
     EXPECT_TRUE(shown("RaceControl.RaceWonPanel"));
     EXPECT_EQ(game.ask("store get Race1"), "ok 1");
@@ -148,9 +147,8 @@ TEST_F(ChallengesProgram, ADuelIsLostByWaitingAndWonByACleanDriveWhichOpensTheNe
     load(7);
     ConsoleDriver driver(game, car);
     driver.cruise = 95;
-    const int frames = driver.drive(route(), 120 * 60, [&] {
-        return shown("RaceManager.RaceWin") || shown("RaceManager.RaceLost");
-    });
+    const int frames =
+        driver.drive(route(), 120 * 60, [&] { return shown("RaceManager.RaceWin") || shown("RaceManager.RaceLost"); });
     std::printf("[ duel 1 ] driven through the console: the race ended after %.1f s\n", frames / 60.0f);
     EXPECT_TRUE(shown("RaceManager.RaceWin"));
     EXPECT_FALSE(shown("RaceManager.RaceLost"));

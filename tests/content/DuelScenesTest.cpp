@@ -80,7 +80,7 @@ TEST_P(DuelScene, ACleanDriveBeatsTheRival) {
 TEST_P(DuelScene, APlayerWhoLosesFiveSecondsLosesToTheRival) {
     const PlayerAtWheel player = driveThePlayersCar(95, 6.0f);
     ASSERT_NE(player.vehicle, nullptr);
-    frames(190);  // the countdown is over
+    frames(190);                         // the countdown is over
     player.vehicle->canControl = false;  // as long as a crash into the barrier costs
     frames(300);
     player.vehicle->canControl = true;

@@ -41,21 +41,22 @@ protected:
 };
 
 TEST_P(TimeTrialScene, ASteadyCleanDriveWinsWithSecondsToSpareInTheSportsCarAndTheVan) {
-  for (int car : {0, 5}) {
-    load(car);
-    const float limit = std::stof(run("get RaceControl.RaceFinishTimer").substr(3));
-    // A steady driver: well below the cars' top speed, careful in the corners.
-    const PlayerAtWheel at = driveThePlayersCar(95, 6.0f);
-    ASSERT_NE(at.driver, nullptr);
-    const float took = driveToTheEnd(limit + 5);
-    std::printf("[ time trial %d, car %d ] steady drive %.1f s of %.0f s\n", GetParam().buildIndex, car, took, limit);
-    EXPECT_TRUE(findObject("Race Won Panel").shown()) << "car " << car;
-    EXPECT_LT(took, limit - 5) << "car " << car << ": the limit leaves too little margin";
-    EXPECT_GT(took, limit * 0.6f) << "car " << car << ": the limit is no challenge";
-    EXPECT_EQ(engine->store().getInt(GetParam().raceKey), 1);
-    EXPECT_GT(engine->store().getInt("coins"), 1000);
-    engine->store().setInt(GetParam().raceKey, 0);
-  }
+    for (int car : {0, 5}) {
+        load(car);
+        const float limit = std::stof(run("get RaceControl.RaceFinishTimer").substr(3));
+        // A steady driver: well below the cars' top speed, careful in the corners.
+        const PlayerAtWheel at = driveThePlayersCar(95, 6.0f);
+        ASSERT_NE(at.driver, nullptr);
+        const float took = driveToTheEnd(limit + 5);
+        std::printf("[ time trial %d, car %d ] steady drive %.1f s of %.0f s\n", GetParam().buildIndex, car, took,
+                    limit);
+        EXPECT_TRUE(findObject("Race Won Panel").shown()) << "car " << car;
+        EXPECT_LT(took, limit - 5) << "car " << car << ": the limit leaves too little margin";
+        EXPECT_GT(took, limit * 0.6f) << "car " << car << ": the limit is no challenge";
+        EXPECT_EQ(engine->store().getInt(GetParam().raceKey), 1);
+        EXPECT_GT(engine->store().getInt("coins"), 1000);
+        engine->store().setInt(GetParam().raceKey, 0);
+    }
 }
 
 TEST_P(TimeTrialScene, ADriverWhoWaitsAQuarterOfTheLimitRunsOut) {
