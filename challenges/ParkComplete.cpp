@@ -1,5 +1,6 @@
 #include "challenges/ParkComplete.h"
 
+#include "platform/Log.h"
 #include "platform/Scenes.h"
 #include "progress/ProgressStore.h"
 
@@ -7,6 +8,7 @@ namespace rh {
 
 void ParkComplete::onStart() {
     RacesCompleted = ProgressStore::read(ProgressStore::kRaceComplete);
+    if (!ParkWinPanel) logLine("ParkComplete: " + object().name() + " has no win panel");
 }
 
 void ParkComplete::onTriggerEnter(const Contact&) {

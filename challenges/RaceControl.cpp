@@ -4,6 +4,7 @@
 #include <string>
 
 #include "challenges/ClockText.h"
+#include "platform/Log.h"
 #include "platform/Time.h"
 #include "progress/ProgressStore.h"
 #include "progress/Saturating.h"
@@ -12,6 +13,7 @@ namespace rh {
 
 void RaceControl::onStart() {
     CoinPoints = ProgressStore::read(ProgressStore::kCoins);
+    if (!RaceWonPanel || !RaceLostPanel) logLine("RaceControl: " + object().name() + " lacks its won or lost panel");
     CurrentPoints.setText(std::to_string(CoinPoints));
     startTime = static_cast<float>(Time::sinceSceneLoad());
 }

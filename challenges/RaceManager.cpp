@@ -4,6 +4,7 @@
 #include <string>
 
 #include "challenges/PlayerTime.h"
+#include "platform/Log.h"
 #include "platform/Scenes.h"
 #include "platform/Time.h"
 #include "progress/ProgressStore.h"
@@ -12,6 +13,8 @@ namespace rh {
 
 void RaceManager::onStart() {
     RacesCompleted = ProgressStore::read(ProgressStore::kRaceComplete);
+    if (!AIcar) logLine("RaceManager: no opponent car on " + object().name() + "; nobody races the player");
+    if (!RaceWin || !RaceLost) logLine("RaceManager: " + object().name() + " lacks its win or lose panel");
     start(ObjectClose());
     startTime = static_cast<float>(Time::sinceSceneLoad());
 }

@@ -53,6 +53,18 @@ TEST_F(ParkingSpot, EnteringTheSpotCompletesTheLevelAgainAndAgainButNeverLowersT
     EXPECT_EQ(run("get ParkComplete.RacesCompleted"), "ok 9");
 }
 
+TEST_F(ParkingSpot, ASpotWithoutItsPanelLogsOneLineAndStillCompletes) {
+    engine->store().setInt("RaceComplete", 0);
+    loadScene(10, [this] {
+        spot = &finishTrigger<ParkComplete>("Parking Spot");
+        car = Visitor::make("Collider");
+    });
+    frames(2);
+    EXPECT_TRUE(logged("ParkComplete: Parking Spot has no win panel"));
+    park();
+    EXPECT_EQ(engine->store().getInt("RaceComplete"), 11);
+}
+
 TEST_F(ParkingSpot, AFreshInstallCompletesTheLevel) {
     load(8, 0);
     park();

@@ -109,6 +109,20 @@ TEST_F(TimedRace, TheBalanceHoldsAtTheLimitInsteadOfWrapping) {
     EXPECT_EQ(stored("coins"), 2147483647);
 }
 
+TEST_F(TimedRace, WithoutItsPanelsTheRaceLogsOneLineAndStillPays) {
+    engine->store().setInt("coins", 100);
+    loadScene(4, [this] {
+        race = &finishTrigger<RaceControl>();
+        race->RaceWinPoints = 50;
+        car = Visitor::make("Player");
+    });
+    frames(2);
+    EXPECT_TRUE(logged("RaceControl: Finish lacks its won or lost panel"));
+    visitFinish();
+    EXPECT_EQ(stored("coins"), 150);
+    EXPECT_EQ(stored("Race1"), 1);
+}
+
 struct RaceKeyCase {
     std::string_view name;
     int raceIndex;

@@ -130,6 +130,21 @@ TEST_F(ComputerCarRace, WithAFinishThatStaysThePlayersLaterArrivalStillCounts) {
     EXPECT_EQ(engine->store().getInt("RaceComplete"), 10);
 }
 
+TEST_F(ComputerCarRace, MissingSceneContentLogsOneLineAndTheRaceStillDecides) {
+    engine->store().setInt("RaceComplete", 0);
+    loadScene(7, [this] {
+        race = &finishTrigger<RaceManager>();
+        race->CloseTime = 1;
+        player = Visitor::make("Player");
+    });
+    frames(90);  // the countdown ends with no rival to let go
+    EXPECT_TRUE(logged("RaceManager: no opponent car on Finish"));
+    EXPECT_TRUE(logged("RaceManager: Finish lacks its win or lose panel"));
+    player.enterFinish();
+    frames(2);
+    EXPECT_EQ(engine->store().getInt("RaceComplete"), 8);
+}
+
 struct CareerCase {
     std::string_view name;
     int buildIndex;
