@@ -235,7 +235,7 @@ void buildParking2Scene() {
     // The bays open to the right of the lane: turn in between two parked cars.
     buildLevel({BuildIndex::kCareerFirst + 3,
                 2,
-                {-6, 0, -20},
+                {-9, 0, -20},
                 0,
                 {{4, 0, 24}, 90, 2.8f},
                 {"TURN INTO THE GAP ON THE RIGHT", "THE PARKED CARS DO NOT MOVE"},

@@ -182,5 +182,60 @@ TEST_F(ChallengesProgram, ParkingTheFirstLevelOpensTheNextButtonInTheMenu) {
     EXPECT_EQ(game.ask("get ParkLevelCheck.LevelBTN[8]"), "ok enabled");
 }
 
+TEST_F(ChallengesProgram, TheGapBetweenParkedCarsIsReachedByTurningInAndOpensTheNextButton) {
+    game.ask("store set RaceComplete 10");
+    load(10);
+    const Point spot = parsePos(game.ask("pos Parking Spot"));
+    // Up the lane, full lock to the right level with the gap, then hold the gap's line.
+    Point last = parsePos(game.ask("pos " + car));
+    float heading = 0;
+    int frames = 0;
+    for (; frames < 60 * 60 && !shown("ParkComplete.ParkWinPanel"); frames += 6) {
+        const Point at = parsePos(game.ask("pos " + car));
+        const float dx = at.x - last.x, dz = at.z - last.z;
+        if (std::hypot(dx, dz) > 0.05f) heading = std::atan2(dx, dz);
+        const float speed = std::hypot(dx, dz) / 0.1f * 3.6f;
+        last = at;
+        float steer = 0;
+        if (at.z >= spot.z - 4.6f || heading >= 0.3f)
+            steer =
+                heading < 1.45f && at.x < spot.x - 7 ? 1.0f : std::clamp((at.z - spot.z) * 0.5f - dz * 4, -1.0f, 1.0f);
+        const float throttle = speed < 12 ? 1.0f : speed > 18 ? -1.0f : 0.0f;
+        char line[64];
+        std::snprintf(line, sizeof line, "drive %.2f %.2f 0", throttle, steer);
+        game.ask(line);
+        game.ask("frames 6");
+    }
+    std::printf("[ parking 2 ] parked through the console in %.1f s\n", frames / 60.0f);
+    EXPECT_TRUE(shown("ParkComplete.ParkWinPanel"));
+    EXPECT_EQ(game.ask("store get RaceComplete"), "ok 11");
+    load(1);
+    EXPECT_EQ(game.ask("get ParkLevelCheck.LevelBTN[10]"), "ok enabled");
+}
+
+TEST_F(ChallengesProgram, TheLastLevelIsParkedInReverseDownTheAlley) {
+    game.ask("store set RaceComplete 12");
+    load(12);
+    // Backing down the alley, easing across to the bay's line and damping the drift sideways.
+    Point last = parsePos(game.ask("pos " + car));
+    int frames = 0;
+    for (; frames < 60 * 60 && !shown("ParkComplete.ParkWinPanel"); frames += 6) {
+        const Point at = parsePos(game.ask("pos " + car));
+        const float target = at.z < 12 ? 0.0f : -1.0f;
+        const float steer = std::clamp((target - at.x) * 0.8f + (at.x - last.x) * 4.0f, -1.0f, 1.0f);
+        last = at;
+        char line[64];
+        std::snprintf(line, sizeof line, "drive -0.30 %.2f 0", steer);
+        game.ask(line);
+        game.ask("frames 6");
+    }
+    std::printf("[ parking 3 ] reversed in through the console in %.1f s\n", frames / 60.0f);
+    EXPECT_TRUE(shown("ParkComplete.ParkWinPanel"));
+    EXPECT_EQ(game.ask("store get RaceComplete"), "ok 13");
+    // The career is complete: the list has no button past the last level.
+    load(1);
+    EXPECT_EQ(game.ask("get ParkLevelCheck.LevelBTN[11]"), "ok enabled");
+}
+
 }  // namespace
 }  // namespace rh::test
