@@ -5,7 +5,9 @@
 
 namespace rh {
 
-void PlayerTime::onStart() { startTime = static_cast<float>(Time::sinceSceneLoad()); }
+void PlayerTime::onStart() {
+    startTime = static_cast<float>(Time::sinceSceneLoad());
+}
 
 void PlayerTime::onFrame() {
     const auto sinceLoad = static_cast<float>(Time::sinceSceneLoad());

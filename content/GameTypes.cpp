@@ -3,6 +3,7 @@
 #include "challenges/ChallengeTypes.h"
 #include "city/CityTypes.h"
 #include "content/SceneGlue.h"
+#include "content/races/StartHold.h"
 #include "effects/EffectsTypes.h"
 #include "menu/MenuTypes.h"
 #include "platform/VehicleTypes.h"
@@ -28,6 +29,7 @@ void declareGameTypes(TypeRegistry& registry) {
     registry.component<ComingSoon>("ComingSoon")
         .field("ModeName", &ComingSoon::ModeName)
         .operation("BackToMenu", &ComingSoon::BackToMenu);
+    registry.component<StartHold>("StartHold").field("Vehicles", &StartHold::Vehicles);
 }
 
 }  // namespace rh

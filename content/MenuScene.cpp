@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "challenges/MenuStats.h"
+#include "challenges/ParkLevelCheck.h"
 #include "content/CarModels.h"
 #include "content/ModelParts.h"
 #include "content/SceneGlue.h"
@@ -284,12 +285,19 @@ ObjectRef buildModeSelect(MenuManager& menu, LockedCars& shop, PanelSwitch& clos
 
     text(modes, "Career Label", "CAREER",
          {.anchor = Anchor::kTop, .offset = {0, -550}, .size = {600, 44}, .pivot = Anchor::kTop}, boldText(32, kMuted));
+    // Only the first level is open from the start; the level list opens each later one when
+    // the level before it is complete ("RaceComplete" reaches its build index), so the button
+    // of the level with build index b is its entry b - 1 and the entries before the career
+    // are empty.
+    // The list sits on an object of its own, shown from the start, so the buttons are set
+    // before the mode list first opens.
+    auto& levels = createObject("Career Level List").add<ParkLevelCheck>();
+    levels.LevelBTN.resize(BuildIndex::kCareerFirst - 1);
     for (int l = 0; l < BuildIndex::kCareerLevels; ++l) {
         UiButton* level = modeButton(BuildIndex::kCareerFirst + l, {(static_cast<float>(l) - 2.5f) * 270, -600},
                                      {250, 100});
-        // Only the first level is open from the start; each later one opens when the level
-        // before it is complete ("RaceComplete" reaches its build index).
         level->enabled = l == 0;
+        levels.LevelBTN.emplace_back(*level);
     }
 
     text(modes, "Online Label", "ONLINE",

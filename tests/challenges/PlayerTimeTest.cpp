@@ -36,7 +36,7 @@ TEST_F(RaceClock, CountsUpAndPublishesMinutesSecondsAndTheFinalTimeText) {
     EXPECT_EQ(PlayerTime::CurrentMinutes, 1);
     EXPECT_EQ(PlayerTime::CurrentSeconds, 5);
     EXPECT_EQ(PlayerTime::FinalRaceTime, "Time: 01:05");  // the leading 0 is always there
-    frames(60 * 660);  // 725.2 s
+    frames(60 * 660);                                     // 725.2 s
     EXPECT_EQ(PlayerTime::FinalRaceTime, "Time: 012:05");
     EXPECT_EQ(PlayerTime::CurrentMinutes, 12);
 }
@@ -51,7 +51,8 @@ TEST_F(RaceClock, CountsFromItsOwnStartAndHoldsItsLastTimeAfterTheSceneGoes) {
     const std::string last = PlayerTime::FinalRaceTime;
     EXPECT_EQ(last, "Time: 00:20");
 
-    loadScene(5, [] { createObject("no clock here"); }, "other");
+    loadScene(
+        5, [] { createObject("no clock here"); }, "other");
     frames(120);
     EXPECT_EQ(PlayerTime::FinalRaceTime, last);  // survives the scene change untouched
     EXPECT_EQ(PlayerTime::CurrentSeconds, 20);

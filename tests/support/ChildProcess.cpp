@@ -102,11 +102,14 @@ bool ChildProcess::readLines(std::chrono::milliseconds timeout, std::vector<std:
             return false;
         }
         partial_.append(buffer, static_cast<std::size_t>(got));
+        bool gotLine = false;
         for (std::size_t end; (end = partial_.find('\n')) != std::string::npos;) {
             out.push_back(partial_.substr(0, end));
             partial_.erase(0, end + 1);
+            gotLine = true;
         }
-        if (left.count() <= 0) return true;
+        // A whole line is what a caller waits for: hand it over instead of sitting out the wait.
+        if (gotLine || left.count() <= 0) return true;
     }
 }
 
