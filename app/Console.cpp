@@ -195,9 +195,25 @@ std::string Console::get(std::string_view rest) {
     std::string why;
     Component* found = findTarget(engine_.world(), *target, type, why);
     if (!found) return why;
-    const FieldInfo* field = type->field(target->member);
-    if (!field) return error(target->type + " has no field " + target->member);
-    const auto value = field->read(found, target->entry);
+    // "gunData.magSize": each name but the last is a reference followed to what it names.
+    std::string_view path = target->member;
+    const void* owner = found;
+    std::string ownerName = target->type;
+    for (std::size_t dot = path.find('.'); dot != std::string_view::npos; dot = path.find('.')) {
+        const std::string step(path.substr(0, dot));
+        const FieldInfo* link = type->field(step);
+        if (!link) return error(ownerName + " has no field " + step);
+        const auto next = link->follow ? link->follow(owner) : std::nullopt;
+        if (!next) return error(step + " names nothing to follow");
+        type = TypeRegistry::instance().find(next->type);
+        if (!type) return error(step + " names a value of an undeclared class");
+        owner = next->address;
+        ownerName = type->name;
+        path.remove_prefix(dot + 1);
+    }
+    const FieldInfo* field = type->field(path);
+    if (!field) return error(ownerName + " has no field " + std::string(path));
+    const auto value = field->read(owner, target->entry);
     if (!value) return error(target->entry ? "no entry " + std::to_string(*target->entry) : "field cannot be shown");
     return "ok " + *value;
 }

@@ -4,6 +4,7 @@
 #include "content/SceneGlue.h"
 #include "effects/EffectsTypes.h"
 #include "menu/MenuTypes.h"
+#include "onfoot/OnFootTypes.h"
 #include "platform/VehicleTypes.h"
 #include "progress/ProgressTypes.h"
 
@@ -15,6 +16,7 @@ void declareGameTypes(TypeRegistry& registry) {
     declareMenuTypes(registry);
     declareEffectsTypes(registry);
     declareCityTypes(registry);
+    declareOnFootTypes(registry);
     declareChallengeTypes(registry);
     declareVehicleTypes(registry);  // the vehicle package: StaticSpeed, IsDriftNow and its components
 

@@ -1,0 +1,16 @@
+#pragma once
+#include "platform/Component.h"
+
+namespace rh {
+
+/// Removes a gunman after the shared delay the zones set, or after its own.
+class DestroyAIChar : public Component {
+public:
+    static inline float Timer = 0;
+    bool UseLocalTimer = false;
+    float LocalTimer = 60;
+
+    void onFrame() override;
+};
+
+}  // namespace rh
