@@ -13,6 +13,7 @@
 #include "platform/Physics.h"
 #include "platform/UiButton.h"
 #include "platform/UiRect.h"
+#include "app/SceneConsole.h"
 #include "vehicle/VehicleConsole.h"
 
 namespace rh {
@@ -91,6 +92,7 @@ Console::Console(Engine& engine) : engine_(engine) {
     own("release", "release <object name>", &Console::release);
     own("pos", "pos <object name>", &Console::pos);
     own("ray", "ray <x> <y> <z> <dx> <dy> <dz> [distance]", &Console::ray);
+    for (ConsoleCommand& command : SceneConsole::commands(engine_)) add(std::move(command));
     for (ConsoleCommand& command : VehicleConsole::commands()) add(std::move(command));
     add({"log", "log", [this](std::string_view arguments, std::ostream& before) { return log(arguments, before); }});
     own("quit", "quit", &Console::quit);
@@ -249,7 +251,7 @@ std::string Console::axis(std::string_view rest) {
 }
 
 std::string Console::press(std::string_view name) {
-    const ObjectRef o = findObject(name);
+    const ObjectRef o = SceneConsole::resolve(engine_.world(), name);
     if (!o) return error("no object named " + std::string(name));
     UiButton* button = o.get<UiButton>();
     if (!button) return error(std::string(name) + " is not a button");
@@ -273,7 +275,7 @@ std::string Console::drag(std::string_view rest) {
 std::string Console::release(std::string_view name) { return touch(name, false, {}); }
 
 std::string Console::touch(std::string_view name, bool down, Vec2 at) {
-    const ObjectRef o = findObject(name);
+    const ObjectRef o = SceneConsole::resolve(engine_.world(), name);
     if (!o) return error("no object named " + std::string(name));
     if (!o.get<UiRect>()) return error(std::string(name) + " is not a UI rectangle");
     // Like a finger: the first drag touches down, release lifts where the last drag was.
@@ -295,7 +297,7 @@ std::string Console::touch(std::string_view name, bool down, Vec2 at) {
 }
 
 std::string Console::pos(std::string_view name) {
-    const ObjectRef o = findObject(name);
+    const ObjectRef o = SceneConsole::resolve(engine_.world(), name);
     if (!o) return error("no object named " + std::string(name));
     const Vec3 p = o.position();
     return "ok " + floatText(p.x) + " " + floatText(p.y) + " " + floatText(p.z);

@@ -42,11 +42,16 @@ ObjectRef moneyDrop(ObjectRef gunman, int money) {
     return drop;
 }
 
+struct Gunman {
+    unsigned shirt;
+    Vec3 at;  ///< from the zone's centre
+};
+
 struct Zone {
     const char* name;
     Vec3 centre;
     Vec3 size;  ///< the trigger's extent on the ground
-    std::vector<unsigned> shirts;  ///< one template each; the wave leaves the last one out
+    std::vector<Gunman> gunmen;  ///< one template each; the wave leaves the last one out
 };
 
 void boundary(ObjectRef zone, Vec3 size) {
@@ -69,19 +74,16 @@ void buildZone(const Zone& z, ObjectRef onFoot, const CombatEffects::Set& effect
     volume.navigation = NavContribution::None;
     auto& area = zone.add<AreaControl>();
     area.OnFoot = onFoot;
-    const std::size_t n = z.shirts.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < z.gunmen.size(); ++i) {
         const std::string name = std::string(z.name) + " Gunman " + std::to_string(i);
-        TemplateRef t = gunmanTemplate(name, z.shirts[i], effects, 100 + 50 * static_cast<int>(i));
+        TemplateRef t = gunmanTemplate(name, z.gunmen[i].shirt, effects, 100 + 50 * static_cast<int>(i));
         SceneTemplates::add(t);
         area.AIPrefab.push_back(std::move(t));
-        // Spawn places spread round the inside of the boundary, facing its middle.
-        const float side = (i % 2 == 0 ? -1.0f : 1.0f);
-        const float along = (static_cast<float>(i / 2) - 0.5f) * z.size.z * 0.3f;
         ObjectRef place = zone.createChild("Spawn " + std::to_string(i));
-        place.setLocalPosition({side * z.size.x * 0.3f, 0.05f, along});
+        place.setLocalPosition(z.gunmen[i].at);
         area.Position.push_back(place);
-        area.Rotation.push_back(side < 0 ? 90.0f : -90.0f);
+        // Facing across the zone, towards its middle line.
+        area.Rotation.push_back(z.gunmen[i].at.x < 0 ? 90.0f : -90.0f);
     }
 }
 
@@ -137,12 +139,18 @@ void build(ObjectRef onFootPlayer, const CombatEffects::Set& effects) {
     using namespace CityLayout;
     const Vec3 carPark = blockCentre(2, 1);
     const Vec3 square = blockCentre(0, 0);
-    // The street between the park's block and the one west of it, north of the crossroads.
-    const Vec3 backStreet{streetLine(1), 0, blockCentre(1, 2).z};
+    // The north end of the middle street, which no traffic loop drives.
+    const Vec3 backStreet{streetLine(2), 0, blockCentre(0, 3).z};
+    // Gunmen stand in the car park's aisles, away from the parked cars, which would count as hits.
     const Zone zones[] = {
-        {"Car Park Zone", carPark, {40, 0, 40}, {0x6b4fd8, 0x3b82c4, 0x6b4fd8, 0x2f6fb5}},
-        {"Square Zone", square, {44, 0, 44}, {0x8a2be2, 0x5c6370, 0x8a2be2, 0x5c6370, 0x3b3f8c}},
-        {"Back Street Zone", backStreet, {12, 0, 44}, {0x4a3b2a, 0x704214, 0x4a3b2a}},
+        {"Car Park Zone", carPark, {40, 0, 40},
+         {{0x6b4fd8, {-12, 0.2f, 0.5f}}, {0x3b82c4, {12, 0.2f, 0.5f}}, {0x6b4fd8, {-12, 0.2f, -10.5f}},
+          {0x2f6fb5, {12, 0.2f, 11.5f}}}},
+        {"Square Zone", square, {44, 0, 44},
+         {{0x8a2be2, {-12, 0.1f, 4}}, {0x5c6370, {12, 0.1f, -4}}, {0x8a2be2, {-6, 0.1f, -12}},
+          {0x5c6370, {6, 0.1f, 12}}, {0x3b3f8c, {0, 0.1f, 0}}}},
+        {"Back Street Zone", backStreet, {12, 0, 44},
+         {{0x4a3b2a, {-3.5f, 0.1f, -12}}, {0x704214, {3.5f, 0.1f, 12}}, {0x4a3b2a, {0, 0.1f, 0}}}},
     };
     for (const Zone& z : zones) buildZone(z, onFootPlayer, effects);
 }

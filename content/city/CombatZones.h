@@ -11,7 +11,7 @@ namespace rh::CombatZones {
                                          int money);
 
 /// The city's combat zones, each with a boundary painted on the ground and its gunmen: the
-/// car park, the south-west square and the back street by the park.
+/// car park, the south-west square and the north end of the middle street.
 void build(ObjectRef onFootPlayer, const CombatEffects::Set& effects);
 
 }  // namespace rh::CombatZones
