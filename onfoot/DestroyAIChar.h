@@ -11,6 +11,9 @@ public:
     float LocalTimer = 60;
 
     void onFrame() override;
+
+private:
+    double due_ = -1;  ///< game time of the earliest removal asked for; below 0 when none
 };
 
 }  // namespace rh
