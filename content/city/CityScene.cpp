@@ -39,6 +39,7 @@ void buildCity(CityScoring::Scoring scoring) {
         OnFootPlayer::build(scene, effects);
     };
     const DrivingScene scene = buildDrivingScene(def);
+    OnFootPlayer::raiseDeathScreen(scene);
     CombatZones::build(scene.person, effects);
 }
 

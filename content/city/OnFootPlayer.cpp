@@ -118,7 +118,7 @@ Hud buildHud(DrivingScene& scene) {
 
 /// One row of indicator marks per gun, so the magazine shows beside the fire button.
 std::vector<ObjectRef> ammoMarks(ObjectRef panelObject, const std::string& gun, int count, ObjectRef& group) {
-    group = node(panelObject, gun + " Ammo", fill());
+    group = node(panelObject, gun + " Ammo", centred({300, 56}));
     std::vector<ObjectRef> marks;
     const float width = 280.0f / static_cast<float>(count);
     for (int i = 0; i < count; ++i)
@@ -198,6 +198,15 @@ void gunPickup(ObjectRef at, const char* name, Vec3 position, bool longGun, Temp
 }
 
 }  // namespace
+
+void raiseDeathScreen(const DrivingScene& scene) {
+    // Drawn in the order they were put on the screen: the death screen over the driving HUD,
+    // and the loading panel and the opening cover over the death screen.
+    ObjectRef death = scene.hud.child(kDeathScreen);
+    death.setParent(scene.hud, false);
+    scene.manager->LoadingPanel.setParent(scene.hud, false);
+    if (scene.manager->BackgroundFadeObj) scene.manager->BackgroundFadeObj.setParent(scene.hud, false);
+}
 
 void build(DrivingScene& scene, const CombatEffects::Set& effects) {
     ObjectRef person = scene.person;
