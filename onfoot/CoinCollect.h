@@ -12,7 +12,11 @@ public:
     std::int32_t MoneyEarned = 100;
     ObjectRef ObjectToSetInactive;
 
+    void onStart() override;
     void onTriggerEnter(const Contact& contact) override;
+
+private:
+    bool ready_ = false;
 };
 
 }  // namespace rh

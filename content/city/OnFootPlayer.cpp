@@ -181,9 +181,9 @@ void gunPickup(ObjectRef at, const char* name, Vec3 position, bool longGun, Temp
     ObjectRef pickup = at.createChild(name);
     pickup.setPosition(position);
     part(pickup, "Pickup Ring", {0, 0.03f, 0}, Meshes::cylinder(1.0f, 0.04f, 20), ring);
-    ObjectRef model = pickup.createChild("Pickup Model");
-    model.setLocalPosition({0, 1.0f, 0});
-    PoseFigures::gunInHand(model, longGun);
+    static const MaterialRef metal = look("pickup gun metal", 0x2b2d31);
+    ObjectRef model = part(pickup, "Pickup Model", {0, 1.0f, 0}, Meshes::box({0.08f, 0.14f, longGun ? 0.8f : 0.32f}), metal);
+    part(model, "Pickup Grip", {0, -0.12f, longGun ? -0.1f : -0.06f}, Meshes::box({0.07f, 0.18f, 0.09f}), metal);
     auto& volume = pickup.add<SphereCollider>();
     volume.isTrigger = true;
     volume.radius = 1.2f;

@@ -65,6 +65,7 @@ ObjectRef still(ObjectRef parent, const std::string& name, const Looks& looks, c
 ObjectRef gunInHand(ObjectRef figure, bool longGun) {
     static const MaterialRef metal = look("gun metal", 0x2b2d31);
     ObjectRef arm = figure.child("Right Arm");
+    if (!arm) return {};  // not one of our figures
     ObjectRef gun = part(arm, "Weapon", {0, -0.62f, 0.08f}, Meshes::box({0.07f, 0.12f, longGun ? 0.7f : 0.28f}), metal);
     // The barrel runs along the arm, out of the hand.
     gun.setLocalRotation(Quat::euler(90, 0, 0));

@@ -108,6 +108,36 @@ TEST_P(OnFootCity, TheDeathScreenRestartsOrGoesToTheGarage) {
     EXPECT_EQ(run("scene"), "ok 1");
 }
 
+TEST_P(OnFootCity, TheMoveJoystickWalksThePlayerWithFootstepsAndTheKeysPressTheButtons) {
+    getOut();
+    const std::string before = run("pos @person");
+    const std::string centre = run("get WalkJoystick#0.joystickPosition").substr(3);
+    std::istringstream in(centre);
+    float x = 0, y = 0;
+    in >> x >> y;
+    ASSERT_EQ(run("drag Move Joystick " + std::to_string(x) + " " + std::to_string(y + 400)), "ok");
+    run("frames 60");
+    EXPECT_EQ(run("get WalkJoystick#0.inputVector"), "ok 0 1");
+    EXPECT_EQ(run("state MobileCharacterInput.move"), "ok 0 1");
+    EXPECT_NE(run("pos @person"), before) << "the character walks by the shared move vector";
+    EXPECT_EQ(run("get TPScontrol.PlayerRunningSound"), "ok playing") << "the joystick drives WalkNow";
+    ASSERT_EQ(run("release Move Joystick"), "ok");
+    run("frames 2");
+    EXPECT_EQ(run("get TPScontrol.PlayerRunningSound"), "ok stopped");
+
+    // The F key's axis presses fire once per press.
+    run("frames 20");
+    run("axis Fire 1");
+    run("frames 30");
+    EXPECT_EQ(run("get Gun#0.gunData.currentAmmo"), "ok 11");
+    run("axis Fire 0");
+    run("frames 2");
+    run("axis Fire 1");
+    run("frames 2");
+    run("axis Fire 0");
+    EXPECT_EQ(run("get Gun#0.gunData.currentAmmo"), "ok 10");
+}
+
 INSTANTIATE_TEST_SUITE_P(Cities, OnFootCity,
                          ::testing::Values(CityCase{"DriftPoints", 2}, CityCase{"DriftCoins", 15}), CaseName());
 
