@@ -67,7 +67,9 @@ void GunmanStride::onPhysicsStep() {
     Rigidbody* body = object().get<Rigidbody>();
     const Animator* a = animator.get();
     if (!body || !a || body->frozen()) return;
-    const Vec3 ahead = object().forward() * (a->getFloat("Forward") * metresPerSecond);
+    // Only the walking figure walks: a shooter stands its ground, a hurt gunman flinches still.
+    const float stride = a->object().shown() ? a->getFloat("Forward") : 0.0f;
+    const Vec3 ahead = object().forward() * (stride * metresPerSecond);
     const Vec3 v = body->velocity();
     body->setVelocity({ahead.x, v.y, ahead.z});
 }

@@ -49,7 +49,8 @@ private:
     bool moveFed_ = false, lookFed_ = false;
 };
 
-/// A gunman's legs: walks ahead as fast as its animator's "Forward" says, until it stops.
+/// A gunman's legs: walks ahead as fast as its animator's "Forward" says while its walking
+/// figure shows, until its body is frozen.
 class GunmanStride : public Component {
 public:
     AnimatorRef animator;

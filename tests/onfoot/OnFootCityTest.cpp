@@ -138,6 +138,33 @@ TEST_P(OnFootCity, TheMoveJoystickWalksThePlayerWithFootstepsAndTheKeysPressTheB
     EXPECT_EQ(run("get Gun#0.gunData.currentAmmo"), "ok 10");
 }
 
+TEST_P(OnFootCity, AWalkerWalksAheadAndAShooterStandsItsGround) {
+    getOut();
+    ASSERT_EQ(run("place @person " + run("pos Square Zone").substr(3)), "ok");
+    run("frames 3");
+    const std::string start = run("pos AICharacter#0");
+    run("frames 60");
+    EXPECT_NE(run("pos AICharacter#0"), start) << "walking at its 0.35";
+    // One hit each, until one of them turns shooter; it stops walking.
+    for (int k = 0; k < 4; ++k) {
+        const std::string at = run("pos AICharacter#" + std::to_string(k)).substr(3);
+        std::istringstream in(at);
+        float x = 0, y = 0, z = 0;
+        in >> x >> y >> z;
+        run("probe Gun " + std::to_string(x) + " " + std::to_string(y + 1.1f) + " " + std::to_string(z + 2) + " 0 0 -20");
+    }
+    run("frames 30");
+    int shooters = 0;
+    for (int k = 0; k < 4; ++k) {
+        if (run("get AICharacter#" + std::to_string(k) + ".ShootMode") != "ok 1") continue;
+        ++shooters;
+        const std::string standing = run("pos AICharacter#" + std::to_string(k));
+        run("frames 30");
+        EXPECT_EQ(run("pos AICharacter#" + std::to_string(k)), standing);
+    }
+    EXPECT_GT(shooters, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cities, OnFootCity,
                          ::testing::Values(CityCase{"DriftPoints", 2}, CityCase{"DriftCoins", 15}), CaseName());
 
