@@ -49,6 +49,16 @@ Poses buildPoses(ObjectRef person) {
     p.punch2 = PoseFigures::still(person, "Punch 2 Pose", looks, {.leftArm = -95, .rightArm = -20, .lean = -8});
     p.hurt = PoseFigures::still(person, "Hurt Pose", looks, {.leftArm = 20, .rightArm = 20, .armsOut = 35, .lean = 18});
     p.death = PoseFigures::still(person, "Death Pose", looks, {.armsOut = 60, .lying = true});
+    // Each punch pose's fist strikes as the player's bullets do: a gunman it reaches counts a hit.
+    for (auto [pose, side] : {std::pair{p.punch1, 0.33f}, std::pair{p.punch2, -0.33f}}) {
+        ObjectRef fist = pose.createChild("Fist");
+        fist.setTag("Gun");
+        fist.setLocalPosition({side, 1.4f, 0.75f});
+        auto& strike = fist.add<SphereCollider>();
+        strike.isTrigger = true;
+        strike.radius = 0.3f;
+        strike.navigation = NavContribution::None;
+    }
     for (ObjectRef o : {p.shoot, p.punch1, p.punch2, p.hurt, p.death}) o.hide();
     return p;
 }

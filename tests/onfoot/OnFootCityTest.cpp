@@ -165,6 +165,26 @@ TEST_P(OnFootCity, AWalkerWalksAheadAndAShooterStandsItsGround) {
     EXPECT_GT(shooters, 0);
 }
 
+TEST_P(OnFootCity, EachPunchPosesFistStrikesAGunmanInReach) {
+    getOut();
+    ASSERT_EQ(run("place @person " + run("pos Square Zone").substr(3) + " 0"), "ok");
+    run("frames 3");
+    ASSERT_EQ(run("count AICharacter"), "ok 4");
+    const std::string me = run("pos @person").substr(3);
+    std::istringstream in(me);
+    float x = 0, y = 0, z = 0;
+    in >> x >> y >> z;
+    run("frames 2");
+    ASSERT_EQ(run("place AICharacter#0 " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z + 1.2f) + " 180"),
+              "ok");
+    run("frames 2");
+    const std::string before = run("get AICharacter#0.health");
+    ASSERT_EQ(run("press Punch Button"), "ok");
+    run("frames 30");
+    EXPECT_EQ(before, "ok 50");
+    EXPECT_EQ(run("get AICharacter#0.health"), "ok 30") << "the first fist and then the second";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cities, OnFootCity,
                          ::testing::Values(CityCase{"DriftPoints", 2}, CityCase{"DriftCoins", 15}), CaseName());
 
