@@ -14,6 +14,7 @@
 #include "platform/Physics.h"
 #include "platform/UiButton.h"
 #include "platform/UiRect.h"
+#include "app/SceneConsole.h"
 #include "vehicle/VehicleConsole.h"
 
 namespace rh {
@@ -92,6 +93,7 @@ Console::Console(Engine& engine) : engine_(engine) {
     own("release", "release <object name>", &Console::release);
     own("pos", "pos <object name>", &Console::pos);
     own("ray", "ray <x> <y> <z> <dx> <dy> <dz> [distance]", &Console::ray);
+    for (ConsoleCommand& command : SceneConsole::commands(engine_)) add(std::move(command));
     add({"ads", "ads [close | click | interrupt | settings | set key=value,...]",
          [](std::string_view arguments, std::ostream&) { return AdsConsole::answer(arguments); }});
     for (ConsoleCommand& command : VehicleConsole::commands()) add(std::move(command));
@@ -199,9 +201,25 @@ std::string Console::get(std::string_view rest) {
     std::string why;
     Component* found = findTarget(engine_.world(), *target, type, why);
     if (!found) return why;
-    const FieldInfo* field = type->field(target->member);
-    if (!field) return error(target->type + " has no field " + target->member);
-    const auto value = field->read(found, target->entry);
+    // "gunData.magSize": each name but the last is a reference followed to what it names.
+    std::string_view path = target->member;
+    const void* owner = found;
+    std::string ownerName = target->type;
+    for (std::size_t dot = path.find('.'); dot != std::string_view::npos; dot = path.find('.')) {
+        const std::string step(path.substr(0, dot));
+        const FieldInfo* link = type->field(step);
+        if (!link) return error(ownerName + " has no field " + step);
+        const auto next = link->follow ? link->follow(owner) : std::nullopt;
+        if (!next) return error(step + " names nothing to follow");
+        type = TypeRegistry::instance().find(next->type);
+        if (!type) return error(step + " names a value of an undeclared class");
+        owner = next->address;
+        ownerName = type->name;
+        path.remove_prefix(dot + 1);
+    }
+    const FieldInfo* field = type->field(path);
+    if (!field) return error(ownerName + " has no field " + std::string(path));
+    const auto value = field->read(owner, target->entry);
     if (!value) return error(target->entry ? "no entry " + std::to_string(*target->entry) : "field cannot be shown");
     return "ok " + *value;
 }
@@ -237,7 +255,7 @@ std::string Console::axis(std::string_view rest) {
 }
 
 std::string Console::press(std::string_view name) {
-    const ObjectRef o = findObject(name);
+    const ObjectRef o = SceneConsole::resolve(engine_.world(), name);
     if (!o) return error("no object named " + std::string(name));
     UiButton* button = o.get<UiButton>();
     if (!button) return error(std::string(name) + " is not a button");
@@ -261,7 +279,7 @@ std::string Console::drag(std::string_view rest) {
 std::string Console::release(std::string_view name) { return touch(name, false, {}); }
 
 std::string Console::touch(std::string_view name, bool down, Vec2 at) {
-    const ObjectRef o = findObject(name);
+    const ObjectRef o = SceneConsole::resolve(engine_.world(), name);
     if (!o) return error("no object named " + std::string(name));
     if (!o.get<UiRect>()) return error(std::string(name) + " is not a UI rectangle");
     // Like a finger: the first drag touches down, release lifts where the last drag was.
@@ -283,7 +301,7 @@ std::string Console::touch(std::string_view name, bool down, Vec2 at) {
 }
 
 std::string Console::pos(std::string_view name) {
-    const ObjectRef o = findObject(name);
+    const ObjectRef o = SceneConsole::resolve(engine_.world(), name);
     if (!o) return error("no object named " + std::string(name));
     const Vec3 p = o.position();
     return "ok " + floatText(p.x) + " " + floatText(p.y) + " " + floatText(p.z);

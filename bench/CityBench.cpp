@@ -16,6 +16,13 @@
 
 namespace {
 
+/// The city's walking people (gunmen share their tag but not their name).
+std::size_t peopleCount() {
+    std::size_t n = 0;
+    for (rh::ObjectRef o : rh::findObjectsWithTag("AIPerson")) n += o.name() == "Pedestrian";
+    return n;
+}
+
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kCity = 2;
 constexpr int kFramesPerMinute = 60 * 60;
@@ -71,7 +78,7 @@ void BM_CityFrameFull(benchmark::State& state) {
     CityEngine city;
     city.play(150 * 60);
     for (auto _ : state) city.engine->step(kFrame);
-    state.counters["people"] = static_cast<double>(rh::findObjectsWithTag("Pedestrian").size());
+    state.counters["people"] = static_cast<double>(peopleCount());
     state.counters["moving_cars"] = static_cast<double>(movingCars());
 }
 BENCHMARK(BM_CityFrameFull)->Unit(benchmark::kMicrosecond);
@@ -84,7 +91,7 @@ void BM_CityThirtyMinutes(benchmark::State& state) {
             city.play(5 * kFramesPerMinute);
             state.counters["rss_mib_at_" + std::to_string(minute) + "min"] = residentMiB().first;
         }
-        state.counters["people_at_end"] = static_cast<double>(rh::findObjectsWithTag("Pedestrian").size());
+        state.counters["people_at_end"] = static_cast<double>(peopleCount());
     }
     state.counters["peak_rss_mib"] = residentMiB().second;
 }

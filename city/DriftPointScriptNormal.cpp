@@ -6,7 +6,7 @@
 #include "platform/Vehicle.h"
 #include "progress/ProgressStore.h"
 #include "progress/Saturating.h"
-#include "progress/TPScontrolShared.h"
+#include "onfoot/TPScontrol.h"
 
 namespace rh {
 
@@ -40,7 +40,7 @@ void DriftPointScriptNormal::bankDrift() {
     // A drift of 10 or less is a wobble, not a drift.
     if (DriftScore <= 10) return;
     TotalPoints = saturatingAdd(TotalPoints, DriftScore);
-    TPScontrolShared::Coins = saturatingAdd(TPScontrolShared::Coins, DriftScore);
+    TPScontrol::Coins = saturatingAdd(TPScontrol::Coins, DriftScore);
     ProgressStore::write(ProgressStore::kCoins, TotalPoints);
 }
 

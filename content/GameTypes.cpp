@@ -6,6 +6,7 @@
 #include "content/races/StartHold.h"
 #include "effects/EffectsTypes.h"
 #include "menu/MenuTypes.h"
+#include "onfoot/OnFootTypes.h"
 #include "platform/VehicleTypes.h"
 #include "progress/ProgressTypes.h"
 
@@ -17,6 +18,7 @@ void declareGameTypes(TypeRegistry& registry) {
     declareMenuTypes(registry);
     declareEffectsTypes(registry);
     declareCityTypes(registry);
+    declareOnFootTypes(registry);
     declareChallengeTypes(registry);
     declareAdsTypes(registry);
     declareVehicleTypes(registry);  // the vehicle package: StaticSpeed, IsDriftNow and its components

@@ -35,7 +35,7 @@ constexpr KeyBinding kKeys[] = {
     {SDL_SCANCODE_Q, Input::kPunch, 1},        {SDL_SCANCODE_ESCAPE, Input::kPause, 1},
     {SDL_SCANCODE_P, Input::kPause, 1},        {SDL_SCANCODE_J, Input::kLookX, -1},
     {SDL_SCANCODE_L, Input::kLookX, 1},        {SDL_SCANCODE_I, Input::kLookY, 1},
-    {SDL_SCANCODE_K, Input::kLookY, -1},
+    {SDL_SCANCODE_K, Input::kLookY, -1},       {SDL_SCANCODE_R, Input::kReload, 1},
 };
 
 float stick(Sint16 raw) {

@@ -80,7 +80,8 @@ public:
              },
              [member](void* owner, std::string_view text) {
                  return FieldText<V>::write(static_cast<T*>(owner)->*member, text);
-             }});
+             },
+             [member](const void* owner) { return followValue(static_cast<const T*>(owner)->*member); }});
         return *this;
     }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/ComponentRef.h"
@@ -73,6 +75,8 @@ struct FieldText {
         } else if constexpr (DescribableRef<T>) {
             const auto* c = v.get();
             return c ? std::optional<std::string>(c->describe()) : "absent";
+        } else if constexpr (requires { v.get(); v.use_count(); }) {
+            return v ? "present" : "absent";
         } else if constexpr (requires { v.get(); v.object(); }) {
             return v.get() ? "present" : "absent";
         } else if constexpr (requires { v.size(); v.begin(); }) {
@@ -93,6 +97,14 @@ struct FieldText {
         } else if constexpr (std::is_same_v<T, std::string>) {
             v = std::string(text);
             return true;
+        } else if constexpr (std::is_same_v<T, Vec2>) {
+            const std::size_t space = text.find(' ');
+            Vec2 parsed;
+            if (space == std::string_view::npos || !parseNumber(text.substr(0, space), parsed.x) ||
+                !parseNumber(text.substr(space + 1), parsed.y))
+                return false;
+            v = parsed;
+            return true;
         } else if constexpr (std::is_same_v<T, ObjectRef>) {
             v = findObject(text);
             return v.alive();
@@ -112,12 +124,33 @@ struct FieldText<std::vector<T>> {
     static bool write(std::vector<T>&, std::string_view) { return false; }
 };
 
-/// A field reachable by name: its value as text, whole or entry i of a list.
+/// What a reference field points at: the declared class of the value and its address.
+struct FollowedValue {
+    std::type_index type;
+    const void* address;
+};
+
+/// A field reachable by name: its value as text, whole or entry i of a list. A reference to a
+/// component or a shared record can also be followed to the value it names.
 struct FieldInfo {
     std::string name;
     std::function<std::optional<std::string>(const void* owner, std::optional<std::size_t> entry)> read;
     std::function<bool(void* owner, std::string_view text)> write;
+    std::function<std::optional<FollowedValue>(const void* owner)> follow = {};
 };
+
+/// The value a component handle or a shared record points at, if it is there.
+template <class V>
+std::optional<FollowedValue> followValue(const V& value) {
+    if constexpr (requires { value.get(); } && !std::is_same_v<V, ObjectRef>) {
+        const auto* p = value.get();
+        if (!p) return std::nullopt;
+        // A component's own class, not the handle's: a ComponentRef<Component> follows to its real one.
+        return FollowedValue{std::type_index(typeid(*p)), static_cast<const void*>(p)};
+    } else {
+        return std::nullopt;
+    }
+}
 
 template <class V>
 std::optional<std::string> readFieldText(const V& value, std::optional<std::size_t> entry) {

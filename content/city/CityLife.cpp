@@ -6,12 +6,14 @@
 
 #include "city/AICarMove.h"
 #include "city/AIRandomCustomize.h"
-#include "city/AIRandomMovement.h"
 #include "city/EasyAIMove.h"
 #include "city/PeopleControl.h"
 #include "city/RandomColorAssign.h"
 #include "content/ModelParts.h"
+#include "content/SceneTemplates.h"
 #include "effects/DestroyObject.h"
+#include "onfoot/CoinCollect.h"
+#include "onfoot/Target.h"
 #include "platform/Animator.h"
 #include "platform/Meshes.h"
 #include "platform/Physics.h"
@@ -83,30 +85,68 @@ ObjectRef carBody(ObjectRef parent, const std::string& name) {
     return body;
 }
 
+/// What a shot person leaves: notes that pay once when the player walks over them. Their own
+/// body keeps their volume apart from the person's.
+ObjectRef moneyDrop(ObjectRef person, int money) {
+    static const MaterialRef notes = look("money notes", 0x30a46c);
+    ObjectRef drop = person.createChild("Money");
+    drop.setLocalPosition({0, 0.1f, 0.8f});
+    part(drop, "Notes", {}, Meshes::box({0.5f, 0.14f, 0.3f}), notes);
+    drop.add<Rigidbody>().type = BodyType::Kinematic;
+    auto& volume = drop.add<SphereCollider>();
+    volume.isTrigger = true;
+    volume.radius = 0.8f;
+    volume.navigation = NavContribution::None;
+    auto& pay = drop.add<CoinCollect>();
+    pay.MoneyEarned = money;
+    pay.ObjectToSetInactive = drop;
+    drop.hide();
+    return drop;
+}
+
 }  // namespace
 
-TemplateRef personTemplate(ObjectRef wanderCentre, float lifetime) {
-    return makeTemplate("Pedestrian", [wanderCentre, lifetime](ObjectRef root) {
+TemplateRef personTemplate(ObjectRef wanderCentre, float lifetime, TemplateRef blood) {
+    return makeTemplate("Pedestrian", [wanderCentre, lifetime, blood](ObjectRef root) {
         static const MaterialRef skin = look("skin", 0xd9a066);
         static const MaterialRef dark = look("hair and shoes", 0x2a2420);
         static const MaterialRef hat = look("hat", 0xffb400);
-        root.setTag("Pedestrian");
+        // Shootable: the crosshair and the guns know people by this tag and their body.
+        root.setTag("AIPerson");
         auto& agent = root.add<NavAgent>();
         agent.speed = 1.4f;
         agent.acceleration = 4.0f;
         agent.radius = 0.35f;
         agent.height = 1.8f;
         agent.stoppingDistance = 0.5f;
-        auto& wander = root.add<AIRandomMovement>();
-        wander.range = 24.0f;
-        wander.centrePoint = wanderCentre;
+        root.add<Rigidbody>().type = BodyType::Kinematic;
+        ObjectRef shape = root.createChild("Body Shape");
+        auto& capsule = shape.add<CapsuleCollider>();
+        capsule.radius = 0.3f;
+        capsule.height = 1.8f;
+        capsule.center = {0, 0.9f, 0};
+        capsule.navigation = NavContribution::None;
         root.add<DestroyObject>().Timer = lifetime;
         root.add<AgentWalkAnimation>();
 
         ObjectRef figure = root.createChild("Figure");
         auto& dress = figure.add<AIRandomCustomize>();
-        figure.add<Animator>();
+        auto& animator = figure.add<Animator>();
         auto& pose = figure.add<WalkPose>();
+        ObjectRef bloodAt = root.createChild("Blood Spot");
+        bloodAt.setLocalPosition({0, 1.25f, 0.15f});
+
+        // Target does the wandering the walkers of the driving-only scenes get from AIRandomMovement.
+        auto& target = root.add<Target>();
+        target.UseNavMesh = true;
+        target.range = 24.0f;
+        target.centrePoint = wanderCentre;
+        target.BloodSpawnPoint = bloodAt;
+        target.BloodPrefab = blood;
+        target.ThisPersonAnimation = AnimatorRef(animator);
+        target.PersonBody1 = figure;
+        target.PersonBody2 = shape;
+        target.MoneySpawn = moneyDrop(root, 50);
 
         ObjectRef torso = part(figure, "Torso", {0, 1.15f, 0}, Meshes::box({0.5f, 0.6f, 0.28f}), shirtColours()[0]);
         dress.ShirtObj.push_back(RendererRef(torso.get<Renderer>()));
@@ -139,7 +179,8 @@ void addPeople(const CityLayout::Built& city, const Settings& settings) {
         centre.setPosition(city.pavementSpots[first]);
         auto& people = spawner.add<PeopleControl>();
         people.RespawnTime = settings.respawnTime;
-        const TemplateRef person = personTemplate(centre, settings.personLifetime);
+        const TemplateRef person = personTemplate(centre, settings.personLifetime, settings.blood);
+        if (s == 0) SceneTemplates::add(person);  // QA can put a person anywhere
         for (int p = 0; p < settings.peoplePerWave; ++p) {
             ObjectRef point = spawner.createChild("Spawn Point " + std::to_string(p));
             point.setPosition(city.pavementSpots[first] + Vec3{static_cast<float>(p) * 1.2f - 2.4f, 0, 0});

@@ -30,10 +30,12 @@ struct Settings {
     float respawnTime = 16.0f;       ///< a wave every 15 s
     float personLifetime = 150.0f;   ///< so the city holds about 300 people once it is full
     int carsPerLoop = 10;            ///< traffic cars on each of the three loops
+    TemplateRef blood;               ///< what a shot person bleeds
 };
 
-/// A walking person: agent, wanderer, dresser, animator and walk pose, and a lifetime.
-[[nodiscard]] TemplateRef personTemplate(ObjectRef wanderCentre, float lifetime);
+/// A walking, shootable person (tag "AIPerson"): agent, a body, `Target` wandering round the
+/// centre, dresser, animator and walk pose, a money drop, and a lifetime.
+[[nodiscard]] TemplateRef personTemplate(ObjectRef wanderCentre, float lifetime, TemplateRef blood = nullptr);
 
 /// Spawners at pavement corners across the city, wanderers around each spawner's block.
 void addPeople(const CityLayout::Built& city, const Settings& settings);

@@ -4,6 +4,9 @@
 #include "content/city/CityLayout.h"
 #include "content/city/CityLife.h"
 #include "content/city/CityScoring.h"
+#include "content/city/CombatEffects.h"
+#include "content/city/CombatZones.h"
+#include "content/city/OnFootPlayer.h"
 #include "content/driving/DrivingScene.h"
 #include "platform/Navigation.h"
 
@@ -21,15 +24,23 @@ void buildCity(CityScoring::Scoring scoring) {
     // The player starts in the right-hand lane of the middle street, heading north.
     def.start = {CityLayout::streetLine(2) + 1.75f, 0, CityLayout::streetLine(1) + CityLayout::kStreet / 2 + 10};
     def.tips = {"DRIFT IN THE SQUARES FOR POINTS", "HIT THE RAMPS AT SPEED", "GET OUT AND WALK THE PARK"};
-    def.content = [] {
+    CombatEffects::Set effects;
+    def.content = [&effects] {
+        effects = CombatEffects::build();
         const CityLayout::Built city = CityLayout::build();
-        const CityLife::Settings life;
+        CityLife::Settings life;
+        life.blood = effects.blood;
         CityLife::addPeople(city, life);
         CityLife::addTraffic(city, life);
         CityLife::addClouds();
     };
-    def.readouts = [scoring](DrivingScene& scene) { CityScoring::build(scene.hud, scoring); };
-    buildDrivingScene(def);
+    def.readouts = [scoring, &effects](DrivingScene& scene) {
+        CityScoring::build(scene.hud, scoring);
+        OnFootPlayer::build(scene, effects);
+    };
+    const DrivingScene scene = buildDrivingScene(def);
+    OnFootPlayer::raiseDeathScreen(scene);
+    CombatZones::build(scene.person, effects);
 }
 
 }  // namespace

@@ -44,7 +44,11 @@ TEST_F(CityScene, ShowsTheChosenCarWithThePersonSeatedAndDrivesIt) {
 }
 
 TEST_F(CityScene, PeopleArriveInWavesAndTrafficDrivesItsLoops) {
-    const auto people = [] { return findObjectsWithTag("Pedestrian").size(); };
+    const auto people = [] {
+        std::size_t n = 0;
+        for (ObjectRef o : findObjectsWithTag("AIPerson")) n += o.name() == "Pedestrian";
+        return n;
+    };
     EXPECT_EQ(people(), 30u);  // six spawners of five, at start
     const std::string before = run("pos Traffic Car 0");
     run("frames 960");  // 16 s: one more wave after 15 s

@@ -14,7 +14,7 @@
 #include "platform/Time.h"
 #include "platform/Vehicle.h"
 #include "progress/ProgressStore.h"
-#include "progress/TPScontrolShared.h"
+#include "onfoot/TPScontrol.h"
 #include "tests/support/EngineFixture.h"
 
 namespace rh::test {
@@ -187,7 +187,7 @@ TEST_F(DriftCoinsTest, ADriftOfMoreThanTenIsBankedWhenItEnds) {
     drive(false, 1);
     EXPECT_EQ(engine->store().getInt("coins"), 511);
     EXPECT_EQ(DriftPointScriptNormal::TotalPoints, 511);
-    EXPECT_EQ(TPScontrolShared::Coins, 11);
+    EXPECT_EQ(TPScontrol::Coins, 11);
     drive(false, 1);
     EXPECT_EQ(coins->TotalPointsText.text(), "511");
     EXPECT_EQ(engine->store().getInt("coins"), 511) << "banked once";
@@ -196,12 +196,12 @@ TEST_F(DriftCoinsTest, ADriftOfMoreThanTenIsBankedWhenItEnds) {
 TEST_F(DriftCoinsTest, ABankedDriftHoldsTheBalanceAndTheOnFootCoinsAtTheLimit) {
     build(false, 1);
     engine->store().setInt("coins", 2147483600);  // read when the component starts, at the next frame
-    TPScontrolShared::Coins = 2147483640;
+    TPScontrol::Coins = 2147483640;
     drive(true, 100);
     drive(false, 1);
     EXPECT_EQ(engine->store().getInt("coins"), std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(DriftPointScriptNormal::TotalPoints, std::numeric_limits<std::int32_t>::max());
-    EXPECT_EQ(TPScontrolShared::Coins, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(TPScontrol::Coins, std::numeric_limits<std::int32_t>::max());
     drive(false, 1);
     EXPECT_EQ(coins->TotalPointsText.text(), "2147483647");
 }
