@@ -28,6 +28,7 @@ void buildCity(CityScoring::Scoring scoring) {
         CityLife::addTraffic(city, life);
         CityLife::addClouds();
     };
+    def.ads = DrivingAds{.showBanner = false, .EnableAdBreaks = false};
     def.readouts = [scoring](DrivingScene& scene) { CityScoring::build(scene.hud, scoring); };
     buildDrivingScene(def);
 }
