@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdsManager.h"
 #include "challenges/MenuStats.h"
 #include "challenges/ParkLevelCheck.h"
 #include "content/CarModels.h"
@@ -97,9 +98,12 @@ struct TopBar {
     TextRef coins;
 };
 
-TopBar buildTopBar(MenuManager& menu, PanelSwitch& openSettings) {
+TopBar buildTopBar(MenuManager& menu, PanelSwitch& openSettings, AdsManager& ads) {
     TopBar bar;
-    bar.root = node({}, "Top Bar", fill());
+    // A banner along the top edge pushes the bar down.
+    Place whole = fill();
+    whole.clearOfBanner = true;
+    bar.root = node({}, "Top Bar", whole);
     ObjectRef coins =
         panel(bar.root, "Coins Panel",
               {.anchor = Anchor::kTopRight, .offset = {-60, -50}, .size = {380, 90}, .pivot = Anchor::kTopRight},
@@ -125,6 +129,11 @@ TopBar buildTopBar(MenuManager& menu, PanelSwitch& openSettings) {
            {.anchor = Anchor::kTopLeft, .offset = {60, -50}, .size = {200, 90}, .pivot = Anchor::kTopLeft},
            buttonLook(34, Color::hex(0x5a2326, 0.95f)))
         .bind(menu, "ExitFromGame");
+    // A rewarded advertisement grants nothing, so the label promises nothing.
+    button(bar.root, "Watch Ad Button", "Watch an ad",
+           {.anchor = Anchor::kTopLeft, .offset = {290, -50}, .size = {300, 90}, .pivot = Anchor::kTopLeft},
+           buttonLook(34))
+        .bind(ads, "ShowRewardedAd");
     return bar;
 }
 
@@ -200,7 +209,10 @@ ObjectRef buildPaintPanel(MenuManager& menu) {
 /// The carousel: arrows, the direct choice row and one button group per car, in which a
 /// locked car's buy button covers its drive button.
 ObjectRef buildCarControls(MenuManager& menu, LockedCars& shop, PanelSwitch& openModes) {
-    ObjectRef controls = node({}, "Car Controls", fill());
+    // The banner along the bottom edge lifts the drive and buy buttons above it.
+    Place whole = fill();
+    whole.clearOfBanner = true;
+    ObjectRef controls = node({}, "Car Controls", whole);
     button(controls, "Back Car", "<", {.offset = {-380, 60}, .size = {130, 180}}, buttonLook(80)).bind(menu, "BackCar");
     button(controls, "Next Car", ">", {.offset = {380, 60}, .size = {130, 180}}, buttonLook(80)).bind(menu, "NextCar");
 
@@ -382,6 +394,11 @@ void buildMenuScene() {
     shop.CarBoughtAudio = &addSound(shopObj, "Car Bought Sound", SoundBank::kCoin);
     shop.NotEnoughMoneyAudio = &addSound(shopObj, "Not Enough Money Sound", SoundBank::kCountdownBeep);
 
+    // The garage shows the banner; ad breaks never interrupt it.
+    auto& ads = createObject("Ads Manager").add<AdsManager>();
+    ads.showBanner = true;
+    ads.EnableAdBreaks = false;
+
     ObjectRef switches = createObject("Panel Switches");
     auto& modesSwitch = switches.add<PanelSwitch>();
     auto& settingsSwitch = switches.add<PanelSwitch>();
@@ -391,7 +408,7 @@ void buildMenuScene() {
     ObjectRef startScreen = buildStartScreen();
     menu.StartLoadingScreenOFF = startScreen;
 
-    TopBar top = buildTopBar(menu, settingsSwitch);
+    TopBar top = buildTopBar(menu, settingsSwitch, ads);
     shop.TotalPointsText = top.coins;
     RecordsPanel records = buildRecords();
     menu.TotalPointsText = records.drift;

@@ -9,6 +9,7 @@ ObjectRef node(ObjectRef parent, std::string_view name, const Place& place) {
     rect.position = place.offset;
     rect.size = place.size;
     rect.pivot = place.pivot;
+    rect.clearOfBanner = place.clearOfBanner;
     return o;
 }
 

@@ -11,39 +11,11 @@
 #include <string_view>
 
 #include "app/Console.h"
-#include "city/CityManager.h"
-#include "city/DriftPointScriptNormal.h"
 #include "content/GameContent.h"
 #include "engine/Engine.h"
 #include "headless/HeadlessBackend.h"
-#include "menu/BodyColorControl.h"
-#include "menu/MenuManager.h"
-#include "menu/WheelColorControl.h"
-#include "platform/Vehicle.h"
-#include "platform/VehicleSettings.h"
-#include "progress/CityManagerShared.h"
-#include "progress/PlateSpawnShared.h"
-#include "progress/TPScontrolShared.h"
 
 namespace rh::fuzz {
-
-/// Puts every process-wide value back to what a fresh launch has.
-inline void freshLaunchValues() {
-    CityManagerShared::CarSelect = 0;
-    CityManagerShared::ShadowSelect = 0;
-    PlateSpawnShared::CurrentCar = {};
-    TPScontrolShared::Coins = 0;
-    MenuManager::HowManyTimesMenuLoaded = 0;
-    BodyColorControl::BDcolor = 0;
-    WheelColorControl::BDcolor = 0;
-    DriftPointScriptNormal::TotalPoints = 0;
-    CityManager::CarKiwistatic = {};
-    CityManager::UseDoorSoundStatic = false;
-    VehicleController::StaticSpeed = 0;
-    VehicleController::IsDriftNow = false;
-    VehicleSettings::selectDrivingBehaviour(0);
-    VehicleSettings::selectMobileController(VehicleSettings::kTouchButtons);
-}
 
 /// Ends frame stepping once an input has spent its frames: the console's own loops stop at a
 /// quit request, so "frames 2000000000" costs no more than the budget.
@@ -70,7 +42,6 @@ class FuzzGame {
 public:
     /// A launch holding the game's scenes for which keep(buildIndex) is true, with a frame budget.
     FuzzGame(const std::function<bool(int)>& keep, int frameBudget) {
-        freshLaunchValues();
         EngineOptions options;
         options.seed = 1;
         options.backend = &backend_;
@@ -85,8 +56,7 @@ public:
     ~FuzzGame() {
         console_.reset();
         engine_->removeModule(*budget_);
-        engine_.reset();
-        freshLaunchValues();  // no handle into a torn-down world survives into the next input
+        engine_.reset();  // puts every shared value back: no handle into a torn-down world survives
     }
     FuzzGame(const FuzzGame&) = delete;
     FuzzGame& operator=(const FuzzGame&) = delete;

@@ -27,6 +27,7 @@ struct Place {
     Vec2 offset{0, 0};
     Vec2 size{100, 100};
     Vec2 pivot = Anchor::kCentre;
+    bool clearOfBanner = false;  ///< gives up the banner's strip while it is shown (UiRect)
 };
 
 /// The whole screen (or the whole parent, when it is screen-sized).

@@ -13,6 +13,10 @@ public:
     Vec2 pivot{0.5f, 0.5f};   ///< 0..1 across this rectangle: the point that sits at the anchor
     Vec2 position;            ///< offset of the pivot from the anchor
     Vec2 size{100, 100};
+    /// While the advertising banner is shown along the top or bottom edge and overlaps this
+    /// rectangle, the rectangle gives up the banner's strip: what is anchored to that edge
+    /// inside it moves clear of the banner. A banner in the centre takes nothing.
+    bool clearOfBanner = false;
 
     /// The rectangle in screen pixels.
     [[nodiscard]] Ui::Rect screenRect() const;

@@ -34,6 +34,7 @@ void buildCity(CityScoring::Scoring scoring) {
         CityLife::addTraffic(city, life);
         CityLife::addClouds();
     };
+    def.ads = DrivingAds{.showBanner = false, .EnableAdBreaks = false};
     def.readouts = [scoring, &effects](DrivingScene& scene) {
         CityScoring::build(scene.hud, scoring);
         OnFootPlayer::build(scene, effects);

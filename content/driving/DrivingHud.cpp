@@ -99,7 +99,11 @@ ObjectRef build(DrivingScene& scene, const DrivingSceneDef& def) {
     CityManager& manager = *scene.manager;
     ObjectRef hud = node({}, "HUD", fill());
     scene.hud = hud;
-    VehicleControls::build(hud);
+    // The pedals and the steering buttons stand at the bottom corners; the horn beside the
+    // brake reaches under a bottom banner, so both give up the banner's strip.
+    VehicleControls& controls = VehicleControls::build(hud);
+    for (ObjectRef layout : {controls.pedals, controls.touchButtons})
+        if (auto* rect = layout.get<UiRect>()) rect->clearOfBanner = true;
     InfoLabel::build(hud);
     if (def.readouts) def.readouts(scene);
     buildTimeControls(hud, manager);

@@ -6,6 +6,7 @@
 #include "content/driving/DrivingHud.h"
 #include "content/driving/DrivingPlayer.h"
 #include "platform/Environment.h"
+#include "platform/UiBuild.h"
 
 namespace rh {
 namespace {
@@ -38,6 +39,28 @@ CityManager& buildManager(const DrivingSceneDef& def, const DrivingPlayer::Built
     return manager;
 }
 
+/// The advertising manager and its notice of a coming ad break, below the information label.
+AdsManager& buildAds(ObjectRef hud, const DrivingAds& settings) {
+    using namespace UiBuild;
+    ObjectRef notice = panel(hud, "Ad Break Notice", {.anchor = Anchor::kTop, .offset = {0, -300}, .size = {520, 80}},
+                             Panel{kPanelColor, 14});
+    text(notice, "Ad Break Label", "AD BREAK IN",
+         {.anchor = Anchor::kLeft, .offset = {30, 0}, .size = {340, 60}, .pivot = Anchor::kLeft},
+         boldText(34).aligned(TextAlign::Left));
+    ObjectRef counter =
+        text(notice, "Ad Break Countdown", "0",
+             {.anchor = Anchor::kRight, .offset = {-30, 0}, .size = {120, 60}, .pivot = Anchor::kRight},
+             boldText(40, kAccent).aligned(TextAlign::Right));
+
+    auto& ads = createObject("Ads Manager").add<AdsManager>();
+    ads.showBanner = settings.showBanner;
+    ads.EnableAdBreaks = settings.EnableAdBreaks;
+    ads.AdTimer = settings.AdTimer;
+    ads.AdBreakText = notice;
+    ads.counterText = counter.get<UiText>();
+    return ads;
+}
+
 }  // namespace
 
 DrivingScene buildDrivingScene(const DrivingSceneDef& def) {
@@ -58,6 +81,7 @@ DrivingScene buildDrivingScene(const DrivingSceneDef& def) {
     scene.player = player.player;
     scene.manager = &buildManager(def, player, scene.sun);
     DrivingHud::build(scene, def);
+    if (def.ads) scene.ads = &buildAds(scene.hud, *def.ads);
     return scene;
 }
 

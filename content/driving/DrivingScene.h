@@ -1,8 +1,10 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ads/AdsManager.h"
 #include "city/CityManager.h"
 #include "platform/EnterExit.h"
 #include "platform/Light.h"
@@ -11,6 +13,13 @@
 namespace rh {
 
 struct DrivingScene;
+
+/// The settings of a driving scene's advertising manager, with its ad-break notice on the HUD.
+struct DrivingAds {
+    bool showBanner = false;
+    bool EnableAdBreaks = false;
+    float AdTimer = 60;
+};
 
 /// What a driving scene states about itself; every field has a default, so a scene sets only
 /// what differs. The kit builds the rest: the sun and the air, the player's cars (one per car
@@ -30,6 +39,9 @@ struct DrivingSceneDef {
     std::vector<std::string> tips;    ///< panels paged by Next and Back; none by default
     Color fadeColor = Color::hex(0x0d0f13);
     float fadeTimer = 2.0f;  ///< the cover's opacity falls by this many hundredths a frame
+    /// An advertising manager with these settings; none by default, so nothing interrupts a
+    /// countdown or a manoeuvre.
+    std::optional<DrivingAds> ads;
 
     /// The scene's own world (ground, buildings, life), built after the sun and the air and
     /// before the player's cars.
@@ -47,6 +59,7 @@ struct DrivingScene {
     LightRef sun;
     std::vector<ObjectRef> cars;  ///< one per car index, in the menu's order
     ObjectRef person;             ///< the on-foot player
+    AdsManager* ads = nullptr;    ///< when the scene holds one
 };
 
 /// Builds a driving scene from its definition.

@@ -1,6 +1,9 @@
 #include "platform/UiRect.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
+#include "platform/Ads.h"
 #include "platform/FieldText.h"
 
 namespace rh {
@@ -32,11 +35,26 @@ Vec2 UiRect::screenPosition() const {
     return p.min + Vec2{anchor.x * ps.x, anchor.y * ps.y} + position * Ui::canvasScale();
 }
 
+namespace {
+/// The rectangle less the banner's strip, when the banner lies along the bottom or top edge
+/// of the screen across it.
+Ui::Rect clearedOfBanner(Ui::Rect r) {
+    const auto banner = Ads::bannerArea();
+    if (!banner) return r;
+    const bool across = banner->min.x < r.max.x && banner->max.x > r.min.x;
+    if (!across || banner->min.y >= r.max.y || banner->max.y <= r.min.y) return r;
+    if (banner->min.y <= 0) r.min.y = std::min(banner->max.y, r.max.y);
+    else if (banner->max.y >= Ui::screenSize().y) r.max.y = std::max(banner->min.y, r.min.y);
+    return r;
+}
+}  // namespace
+
 Ui::Rect UiRect::screenRect() const {
     const Vec2 at = screenPosition();
     const Vec2 s = size * Ui::canvasScale();
     const Vec2 min = at - Vec2{pivot.x * s.x, pivot.y * s.y};
-    return {min, min + s};
+    const Ui::Rect r{min, min + s};
+    return clearOfBanner ? clearedOfBanner(r) : r;
 }
 
 std::string UiRect::describe() const {

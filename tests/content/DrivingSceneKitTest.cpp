@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "ads/AdsManager.h"
 #include "city/CityManager.h"
+#include "engine/ads/TestAdService.h"
+#include "platform/UiText.h"
 #include "content/driving/DrivingScene.h"
 #include "platform/Physics.h"
 #include "platform/Time.h"
@@ -92,6 +95,31 @@ TEST_F(DrivingSceneKit, PauseSlowMotionRestartAndQuit) {
     EXPECT_EQ(run("press Quit"), "ok");
     run("frames 1");
     EXPECT_EQ(run("scene"), "ok 0");
+}
+
+TEST_F(DrivingSceneKit, AScenesAdsSettingsGiveItAManagerWhoseNoticeCountsDownOnTheHud) {
+    EXPECT_EQ(findObject("Ads Manager"), ObjectRef()) << "none unless the scene asks";
+    constexpr int kAdScene = 41;
+    engine->registerScene(kAdScene, "tiny-drive-ads", [] {
+        DrivingSceneDef def;
+        def.ads = DrivingAds{.showBanner = false, .EnableAdBreaks = true, .AdTimer = 8};
+        const DrivingScene scene = buildDrivingScene(def);
+        EXPECT_NE(scene.ads, nullptr);
+    });
+    ASSERT_EQ(run("load 41"), "ok scene 41");
+    EXPECT_EQ(run("get AdsManager.showBanner"), "ok false");
+    EXPECT_EQ(run("get AdsManager.AdTimer"), "ok 8");
+    ObjectRef notice = findObject("Ad Break Notice");
+    ASSERT_TRUE(notice);
+    frames(60 * 2);
+    EXPECT_FALSE(notice.shownInScene()) << "six seconds to go";
+    frames(60 * 2);
+    EXPECT_TRUE(notice.shownInScene());
+    EXPECT_EQ(notice.findInChildren("Ad Break Countdown").get<UiText>()->text, "4");
+    frames(60 * 3 + 2);
+    ASSERT_TRUE(TestAdService::current()->shownAd()) << "the break under one second";
+    EXPECT_EQ(TestAdService::current()->shownAd()->placement, "Interstitial_Android");
+    EXPECT_FALSE(notice.shownInScene());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/ads/TestAdService.h"
 #include "platform/Audio.h"
 #include "platform/Time.h"
+#include "platform/UiBuild.h"
 #include "tests/support/EngineFixture.h"
 
 namespace rh::test {
@@ -285,6 +286,55 @@ TEST_F(TestAdServiceTest, TheBannerLoadsOnceShowsAtItsPositionAndHidesWithoutGoi
     const auto bottom = service().bannerArea({2340, 1080});
     EXPECT_FLOAT_EQ(bottom->min.y, 0);
     EXPECT_FLOAT_EQ(bottom->center().x, 1170);
+}
+
+TEST_F(TestAdServiceTest, ARectClearOfTheBannerGivesUpTheStripAlongTheEdgeTheBannerIsOn) {
+    using namespace UiBuild;
+    AdProbe& probe = openScene();
+    initialize(probe);
+    UiBuild::Place whole = fill();
+    whole.clearOfBanner = true;
+    ObjectRef cleared = node({}, "Cleared", whole);
+    ObjectRef low = node(cleared, "Low", {.anchor = Anchor::kBottom, .size = {100, 100}, .pivot = Anchor::kBottom});
+    ObjectRef high = node(cleared, "High", {.anchor = Anchor::kTop, .size = {100, 100}, .pivot = Anchor::kTop});
+    ObjectRef plain = node({}, "Plain", {.anchor = Anchor::kBottom, .size = {100, 100}, .pivot = Anchor::kBottom});
+    whole.size = {200, 200};  // a corner rectangle the centred banner never reaches
+    whole.anchor = whole.pivot = Anchor::kBottomLeft;
+    ObjectRef corner = node({}, "Corner", whole);
+    const auto bottom = [](ObjectRef o) { return o.get<UiRect>()->screenRect().min.y; };
+    const auto top = [](ObjectRef o) { return o.get<UiRect>()->screenRect().max.y; };
+
+    struct Case {
+        Vec2 screen;
+        std::optional<Ads::BannerPosition> banner;  // none: hidden
+        float lowBottom, highTop;
+    };
+    using P = Ads::BannerPosition;
+    const std::vector<Case> cases = {
+        {{1920, 1080}, std::nullopt, 0, 1080},
+        {{1920, 1080}, P::BottomCenter, 125, 1080},
+        {{1920, 1080}, P::TopCenter, 0, 955},
+        {{1920, 1080}, P::Center, 0, 1080},    // nothing to give up in the middle
+        {{1560, 720}, P::BottomCenter, 720.0f * 125 / 1080, 720},
+        {{1440, 1080}, P::BottomCenter, 135, 945},  // the banner lies below the canvas
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " " << (c.banner ? Ads::name(*c.banner) : "hidden"));
+        Ui::setScreenSize(c.screen);
+        if (c.banner) {
+            Ads::setBannerPosition(*c.banner);
+            Ads::showBanner(kBanner);
+            frames(1);
+            ASSERT_TRUE(service().bannerShown());
+        } else {
+            Ads::hideBanner();
+        }
+        EXPECT_NEAR(bottom(low), c.lowBottom, 0.01);
+        EXPECT_NEAR(top(high), c.highTop, 0.01);
+        const float canvasBottom = c.screen.x == 1440 ? 135 : 0;
+        EXPECT_NEAR(bottom(plain), canvasBottom, 0.01) << "only rects that ask give way";
+        EXPECT_NEAR(bottom(corner), bottom(plain), 0.01) << "a rect the banner doesn't reach keeps its place";
+    }
 }
 
 TEST_F(TestAdServiceTest, ABannerWithNoFillIsLoggedAndNeverShown) {
