@@ -5,6 +5,7 @@
 #include "content/SceneGlue.h"
 #include "effects/EffectsTypes.h"
 #include "menu/MenuTypes.h"
+#include "online/OnlineTypes.h"
 #include "platform/VehicleTypes.h"
 #include "progress/ProgressTypes.h"
 
@@ -18,6 +19,7 @@ void declareGameTypes(TypeRegistry& registry) {
     declareCityTypes(registry);
     declareChallengeTypes(registry);
     declareAdsTypes(registry);
+    declareOnlineTypes(registry);
     declareVehicleTypes(registry);  // the vehicle package: StaticSpeed, IsDriftNow and its components
 
     // The scenes' own glue.
