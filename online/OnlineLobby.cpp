@@ -21,6 +21,7 @@ RoomOptions roomOptions() {
 }  // namespace
 
 void OnlineLobby::onStart() {
+    lobbyScene_ = Scenes::current();
     if (Multiplayer::nickname().empty()) Multiplayer::setNickname(randomNickname());
     NicknameText.setText(Multiplayer::nickname());
     showRooms();
@@ -32,6 +33,11 @@ void OnlineLobby::onStart() {
     StatusText.setText("Connecting to server");
     if (Multiplayer::isConnected()) Multiplayer::joinLobby();
     else Multiplayer::connectUsingSettings();
+}
+
+void OnlineLobby::onFrame() {
+    // The root outlives the lobby's scene; its screen belongs to that scene only.
+    if (Scenes::current() != lobbyScene_) Canvas.hide();
 }
 
 void OnlineLobby::onConnectedToMaster() {

@@ -29,6 +29,7 @@ public:
     int RoomScene = 14;
 
     void onStart() override;
+    void onFrame() override;
 
     void NewNickname();
     void CreateRoom();
@@ -55,6 +56,7 @@ private:
 
     std::vector<NetRoomInfo> rooms_;
     std::deque<std::string> chat_;
+    int lobbyScene_ = -1;
     bool joining_ = false;
     bool entered_ = false;
 };

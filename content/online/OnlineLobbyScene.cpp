@@ -5,6 +5,7 @@
 
 #include "content/CarModels.h"
 #include "content/ScreenCovers.h"
+#include "content/online/OnlineVehicles.h"
 #include "online/OnlineLobby.h"
 #include "platform/Camera.h"
 #include "platform/Light.h"
@@ -47,7 +48,7 @@ void buildNickname(ObjectRef canvas, OnlineLobby& lobby) {
 }
 
 void buildBrowser(ObjectRef canvas, OnlineLobby& lobby) {
-    ObjectRef box = panel(canvas, "Room Browser", {.anchor = Anchor::kTop, .offset = {0, -200}, .size = {720, 760},
+    ObjectRef box = panel(canvas, "Room Browser", {.anchor = Anchor::kTop, .offset = {0, -215}, .size = {720, 760},
                                                    .pivot = Anchor::kTop}, kSidePanel);
     text(box, "Rooms Title", "ROOMS", {.anchor = {0.5f, 0.93f}, .size = {600, 70}}, boldText(48, kAccent));
     for (int e = 0; e < kRoomEntries; ++e) {
@@ -80,6 +81,8 @@ void buildChat(ObjectRef canvas, OnlineLobby& lobby) {
 }  // namespace
 
 void buildOnlineLobbyScene() {
+    // A room joined from here may hold cars already.
+    OnlineVehicles::registerAll();
     buildBackdrop();
     // The lobby's root outlives this scene: the menu, the driving scenes and the start scene's
     // timer remove it.

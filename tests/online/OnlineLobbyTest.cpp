@@ -1,6 +1,9 @@
 // The online lobby with the game's own scenes, a room server on loopback and bot players.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "content/SceneTable.h"
 #include "online/OnlineLobby.h"
 #include "progress/OnlineRoot.h"
@@ -97,6 +100,37 @@ TEST_F(OnlineLobbyScene, ExitShowsTheLoadingPanelAndLeavesForTheStartScene) {
     EXPECT_FALSE(Multiplayer::isConnected());
     frames(2);
     EXPECT_FALSE(findObject(OnlineRoot::kName).alive());
+}
+
+}  // namespace
+}  // namespace rh::test
+
+namespace rh::test {
+namespace {
+
+TEST_F(OnlineLobbyScene, TheConsolesBotsFillTheLobbyAndARoomWithACar) {
+    EXPECT_EQ(run("online"), "ok offline");
+    enterLobby();
+    EXPECT_EQ(run("online"), "ok lobby");
+    // The bots block only on the server, which this test steps itself: so it runs on a thread.
+    std::atomic<bool> done = false;
+    std::thread serving([&] {
+        while (!done) server->service(1);
+    });
+    const std::string first = run("online bot -1 Sunset Cruise");
+    const std::string second = run("online bot 3 Harbour Drift");
+    const std::string refused = run("online bot 6");
+    done = true;
+    serving.join();
+    EXPECT_EQ(first, "ok Bot 1 in Sunset Cruise as actor 1");
+    EXPECT_EQ(second, "ok Bot 2 in Harbour Drift as actor 1");
+    EXPECT_EQ(refused, "error online bot <car|-1> [room name]");
+    ASSERT_TRUE(pump([&] { return field("OnlineLobby.RoomEntryTexts[1]") == "Harbour Drift    1/4"; }));
+
+    ASSERT_EQ(run("call OnlineLobby.JoinRoom 1"), "ok");
+    ASSERT_TRUE(pump([] { return Scenes::current() == kOnlineRoom && findObject("SUMMIT").alive(); }));
+    EXPECT_EQ(Multiplayer::ownerOf(findObject("SUMMIT")), 1);
+    EXPECT_EQ(run("online"), "ok room Harbour Drift actor 2 players 2/4");
 }
 
 }  // namespace
