@@ -39,7 +39,8 @@ std::string state() {
     if (!Multiplayer::isConnected()) return "ok offline";
     if (Multiplayer::inRoom())
         return "ok room " + Multiplayer::roomName() + " actor " + std::to_string(Multiplayer::localActorNumber()) +
-               " players " + std::to_string(Multiplayer::playerCount()) + "/" + std::to_string(Multiplayer::maxPlayers());
+               " players " + std::to_string(Multiplayer::playerCount()) + "/" +
+               std::to_string(Multiplayer::maxPlayers());
     return Multiplayer::inLobby() ? "ok lobby" : "ok connected";
 }
 

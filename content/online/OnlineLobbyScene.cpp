@@ -40,31 +40,39 @@ void buildBackdrop() {
 }
 
 void buildNickname(ObjectRef canvas, OnlineLobby& lobby) {
-    ObjectRef box = panel(canvas, "Nickname Panel", {.anchor = Anchor::kTopLeft, .offset = {60, -60}, .size = {560, 200},
-                                                     .pivot = Anchor::kTopLeft}, kSidePanel);
+    ObjectRef box = panel(
+        canvas, "Nickname Panel",
+        {.anchor = Anchor::kTopLeft, .offset = {60, -60}, .size = {560, 200}, .pivot = Anchor::kTopLeft}, kSidePanel);
     text(box, "Nickname Label", "NICKNAME", {.anchor = {0.5f, 0.8f}, .size = {500, 50}}, bodyText(30, kMuted));
-    lobby.NicknameText = text(box, "Nickname Text", "", {.anchor = {0.5f, 0.52f}, .size = {500, 70}}, boldText(44)).get<UiText>();
-    button(box, "New Nickname", "NEW NAME", {.anchor = {0.5f, 0.18f}, .size = {300, 64}}, buttonLook(28)).bind(lobby, "NewNickname");
+    lobby.NicknameText =
+        text(box, "Nickname Text", "", {.anchor = {0.5f, 0.52f}, .size = {500, 70}}, boldText(44)).get<UiText>();
+    button(box, "New Nickname", "NEW NAME", {.anchor = {0.5f, 0.18f}, .size = {300, 64}}, buttonLook(28))
+        .bind(lobby, "NewNickname");
 }
 
 void buildBrowser(ObjectRef canvas, OnlineLobby& lobby) {
-    ObjectRef box = panel(canvas, "Room Browser", {.anchor = Anchor::kTop, .offset = {0, -215}, .size = {720, 760},
-                                                   .pivot = Anchor::kTop}, kSidePanel);
+    ObjectRef box =
+        panel(canvas, "Room Browser",
+              {.anchor = Anchor::kTop, .offset = {0, -215}, .size = {720, 760}, .pivot = Anchor::kTop}, kSidePanel);
     text(box, "Rooms Title", "ROOMS", {.anchor = {0.5f, 0.93f}, .size = {600, 70}}, boldText(48, kAccent));
     for (int e = 0; e < kRoomEntries; ++e) {
-        UiButton& entry = button(box, "Room Entry " + std::to_string(e), "",
-                                 {.anchor = {0.5f, 0.81f - 0.105f * static_cast<float>(e)}, .size = {640, 70}}, buttonLook(30));
+        UiButton& entry =
+            button(box, "Room Entry " + std::to_string(e), "",
+                   {.anchor = {0.5f, 0.81f - 0.105f * static_cast<float>(e)}, .size = {640, 70}}, buttonLook(30));
         entry.bind(lobby, "JoinRoom", e);
         lobby.RoomEntries.push_back(entry.object());
-        lobby.RoomEntryTexts.push_back(text(entry.object(), "Room Entry Text", "", centred({600, 60}), boldText(30)).get<UiText>());
+        lobby.RoomEntryTexts.push_back(
+            text(entry.object(), "Room Entry Text", "", centred({600, 60}), boldText(30)).get<UiText>());
     }
     button(box, "Create Room", "CREATE ROOM", {.anchor = {0.5f, 0.08f}, .size = {420, 90}}, buttonLook(36, kSuccess))
         .bind(lobby, "CreateRoom");
 }
 
 void buildChat(ObjectRef canvas, OnlineLobby& lobby) {
-    ObjectRef box = panel(canvas, "Chat Panel", {.anchor = Anchor::kTopRight, .offset = {-60, -60}, .size = {560, 620},
-                                                 .pivot = Anchor::kTopRight}, kSidePanel);
+    ObjectRef box =
+        panel(canvas, "Chat Panel",
+              {.anchor = Anchor::kTopRight, .offset = {-60, -60}, .size = {560, 620}, .pivot = Anchor::kTopRight},
+              kSidePanel);
     text(box, "Chat Title", "CHAT", {.anchor = {0.5f, 0.92f}, .size = {500, 60}}, boldText(40));
     for (int l = 0; l < OnlineLobby::kChatLines; ++l)
         lobby.ChatLines.push_back(text(box, "Chat Line " + std::to_string(l), "",
@@ -92,16 +100,18 @@ void buildOnlineLobbyScene() {
     lobby.RoomScene = 14;
     ObjectRef canvas = node(root, "Lobby Canvas", fill());
     lobby.Canvas = canvas;
-    text(canvas, "Lobby Title", "ONLINE LOBBY", {.anchor = Anchor::kTop, .offset = {0, -60}, .size = {800, 90}, .pivot = Anchor::kTop},
-         boldText(64));
-    lobby.StatusText = text(canvas, "Lobby Status", "", {.anchor = Anchor::kTop, .offset = {0, -150}, .size = {800, 50}, .pivot = Anchor::kTop},
+    text(canvas, "Lobby Title", "ONLINE LOBBY",
+         {.anchor = Anchor::kTop, .offset = {0, -60}, .size = {800, 90}, .pivot = Anchor::kTop}, boldText(64));
+    lobby.StatusText = text(canvas, "Lobby Status", "",
+                            {.anchor = Anchor::kTop, .offset = {0, -150}, .size = {800, 50}, .pivot = Anchor::kTop},
                             bodyText(32, kMuted))
                            .get<UiText>();
     buildNickname(canvas, lobby);
     buildBrowser(canvas, lobby);
     buildChat(canvas, lobby);
-    button(canvas, "Exit Lobby", "EXIT", {.anchor = Anchor::kBottomLeft, .offset = {60, 60}, .size = {260, 110},
-                                          .pivot = Anchor::kBottomLeft}, buttonLook(40, kDanger))
+    button(canvas, "Exit Lobby", "EXIT",
+           {.anchor = Anchor::kBottomLeft, .offset = {60, 60}, .size = {260, 110}, .pivot = Anchor::kBottomLeft},
+           buttonLook(40, kDanger))
         .bind(lobby, "ExitLobby");
     lobby.LoadingPanel = ScreenCovers::loadingPanel(canvas);
 }

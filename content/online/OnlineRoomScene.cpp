@@ -29,7 +29,9 @@ using namespace UiBuild;
 constexpr int kSpawnPoints = 4;
 constexpr float kSpawnSpacing = 6.0f;
 
-MaterialRef paint(std::string name, Color color) { return std::make_shared<Material>(Material{std::move(name), color, {}}); }
+MaterialRef paint(std::string name, Color color) {
+    return std::make_shared<Material>(Material{std::move(name), color, {}});
+}
 
 ObjectRef block(std::string_view name, Vec3 at, Vec3 size, const MaterialRef& material, bool solid = true) {
     ObjectRef o = createObject(name);
@@ -73,10 +75,12 @@ void buildGround() {
 
 /// The top-right bar shown once in a room, and the options dialog it opens.
 ObjectRef buildMenu(ObjectRef hud, OnlineRoomController& room) {
-    ObjectRef menu = node(hud, "Online Menu", {.anchor = Anchor::kTopRight, .offset = {-60, -60}, .size = {900, 120},
-                                                .pivot = Anchor::kTopRight});
-    button(menu, "Spawn Button", "SPAWN CAR", {.anchor = Anchor::kLeft, .offset = {0, 0}, .size = {300, 120},
-                                               .pivot = Anchor::kLeft}, buttonLook(40, kSuccess))
+    ObjectRef menu =
+        node(hud, "Online Menu",
+             {.anchor = Anchor::kTopRight, .offset = {-60, -60}, .size = {900, 120}, .pivot = Anchor::kTopRight});
+    button(menu, "Spawn Button", "SPAWN CAR",
+           {.anchor = Anchor::kLeft, .offset = {0, 0}, .size = {300, 120}, .pivot = Anchor::kLeft},
+           buttonLook(40, kSuccess))
         .bind(room, "Spawn");
 
     ObjectRef options = panel(hud, "Options Panel", centred({1500, 860}), kDialog);
@@ -90,7 +94,8 @@ ObjectRef buildMenu(ObjectRef hud, OnlineRoomController& room) {
 
     text(options, "Options Title", "ONLINE ROOM", {.anchor = {0.5f, 0.93f}, .size = {1000, 90}}, boldText(60, kAccent));
     auto row = [&](const char* label, float y) {
-        text(options, std::string(label) + " Label", label, {.anchor = {0.1f, y}, .size = {260, 60}}, bodyText(30, kMuted));
+        text(options, std::string(label) + " Label", label, {.anchor = {0.1f, y}, .size = {260, 60}},
+             bodyText(30, kMuted));
     };
     row("CAR", 0.8f);
     for (int car = 0; car < CarModels::kCount; ++car)
@@ -100,8 +105,9 @@ ObjectRef buildMenu(ObjectRef hud, OnlineRoomController& room) {
     row("DRIVE STYLE", 0.66f);
     const char* styles[] = {"STANDARD", "SPORT", "DRIFT", "ARCADE"};
     for (int s = 0; s < 4; ++s) {
-        UiButton& b = button(options, std::string("Style ") + styles[s], styles[s],
-                             {.anchor = {0.3f + 0.17f * static_cast<float>(s), 0.66f}, .size = {230, 80}}, buttonLook(28));
+        UiButton& b =
+            button(options, std::string("Style ") + styles[s], styles[s],
+                   {.anchor = {0.3f + 0.17f * static_cast<float>(s), 0.66f}, .size = {230, 80}}, buttonLook(28));
         b.bind(room, "SetBehavior", s);
         b.bind(room, "InitBehavior");
     }
@@ -156,14 +162,15 @@ void buildOnlineRoomScene() {
     ObjectRef hud = node({}, "HUD", fill());
     VehicleControls::build(hud);
     InfoLabel::build(hud);
-    ObjectRef status = panel(hud, "Room Status", {.anchor = Anchor::kTopLeft, .offset = {60, -60}, .size = {620, 150},
-                                                  .pivot = Anchor::kTopLeft}, kHudPanel);
-    room.PlayerCount = text(status, "Player Count", "", {.anchor = {0.16f, 0.5f}, .size = {170, 100}},
-                            boldText(56, kAccent))
-                           .get<UiText>();
-    room.PlayerJoinNLeave = text(status, "Player Join And Leave", "", {.anchor = {0.62f, 0.5f}, .size = {440, 100}},
-                                 bodyText(32))
-                                .get<UiText>();
+    ObjectRef status = panel(
+        hud, "Room Status",
+        {.anchor = Anchor::kTopLeft, .offset = {60, -60}, .size = {620, 150}, .pivot = Anchor::kTopLeft}, kHudPanel);
+    room.PlayerCount =
+        text(status, "Player Count", "", {.anchor = {0.16f, 0.5f}, .size = {170, 100}}, boldText(56, kAccent))
+            .get<UiText>();
+    room.PlayerJoinNLeave =
+        text(status, "Player Join And Leave", "", {.anchor = {0.62f, 0.5f}, .size = {440, 100}}, bodyText(32))
+            .get<UiText>();
     room.menu = buildMenu(hud, room);
     room.LoadingPanel = ScreenCovers::loadingPanel(hud);
 
