@@ -7,6 +7,7 @@
 #include "effects/EffectsTypes.h"
 #include "menu/MenuTypes.h"
 #include "onfoot/OnFootTypes.h"
+#include "online/OnlineTypes.h"
 #include "platform/VehicleTypes.h"
 #include "progress/ProgressTypes.h"
 
@@ -21,6 +22,7 @@ void declareGameTypes(TypeRegistry& registry) {
     declareOnFootTypes(registry);
     declareChallengeTypes(registry);
     declareAdsTypes(registry);
+    declareOnlineTypes(registry);
     declareVehicleTypes(registry);  // the vehicle package: StaticSpeed, IsDriftNow and its components
 
     // The scenes' own glue.

@@ -7,6 +7,8 @@
 #include "content/races/DuelScenes.h"
 #include "content/races/ParkingScenes.h"
 #include "content/races/TimeTrialScenes.h"
+#include "content/online/OnlineLobbyScene.h"
+#include "content/online/OnlineRoomScene.h"
 
 namespace rh {
 
@@ -28,8 +30,8 @@ const std::vector<SceneRow>& sceneTable() {
         {kCareerFirst + 3, "parking-2", "PARKING 2", buildParking2Scene, "Mode PARKING 2", MenuStart::DriveStyle},
         {kCareerFirst + 4, "duel-3", "DUEL 3", buildDuel3Scene, "Mode DUEL 3", MenuStart::DriveStyle},
         {kCareerFirst + 5, "parking-3", "PARKING 3", buildParking3Scene, "Mode PARKING 3", MenuStart::DriveStyle},
-        {kOnlineLobby, "online-lobby", "ONLINE LOBBY", nullptr, "Mode ONLINE LOBBY", MenuStart::Direct},
-        {kOnlineRoom, "online-room", "ONLINE ROOM", nullptr, "Mode ONLINE ROOM", MenuStart::DriveStyle},
+        {kOnlineLobby, "online-lobby", "ONLINE LOBBY", buildOnlineLobbyScene, "Mode ONLINE LOBBY", MenuStart::Direct},
+        {kOnlineRoom, "online-room", "ONLINE ROOM", buildOnlineRoomScene, "Mode ONLINE ROOM", MenuStart::DriveStyle},
         {kCityDriftCoins, "city-drift-coins", "DRIFT FOR COINS", buildDriftCoinsCityScene, "Mode DRIFT FOR COINS",
          MenuStart::DriveStyle},
     };

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "content/online/OnlineVehicles.h"
+#include "online/NetworkVehicleList.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/GameProgram.h"
 #include "tests/support/TempDir.h"
@@ -67,6 +69,9 @@ protected:
         if (!engine->hasScene(2)) registerGameScenes();
         ASSERT_EQ(run("load 2"), "ok scene 2");
         frames(30);
+        // The online room's list of network cars is loaded on first use, as its Spawn does.
+        OnlineVehicles::registerAll();
+        ASSERT_NE(NetworkVehicleList::Instance(), nullptr);
         const auto now = answersNow(fresh);
         for (const auto& value : TypeRegistry::instance().sharedValues()) {
             if (!fresh.contains(value.field.name) || now.at(value.field.name) != fresh.at(value.field.name)) continue;

@@ -1,0 +1,124 @@
+#include "content/online/OnlineLobbyScene.h"
+
+#include <memory>
+#include <string>
+
+#include "content/CarModels.h"
+#include "content/ScreenCovers.h"
+#include "content/online/OnlineVehicles.h"
+#include "online/OnlineLobby.h"
+#include "platform/Camera.h"
+#include "platform/Light.h"
+#include "platform/Meshes.h"
+#include "platform/Renderer.h"
+#include "platform/Scenes.h"
+#include "platform/UiBuild.h"
+#include "progress/CityManagerShared.h"
+#include "progress/OnlineRoot.h"
+
+namespace rh {
+namespace {
+
+using namespace UiBuild;
+
+constexpr int kRoomEntries = 6;
+
+/// The chosen car on the garage floor behind the lobby's panels.
+void buildBackdrop() {
+    ObjectRef camera = createObject("Main Camera");
+    camera.add<Camera>().fieldOfView = 60;
+    camera.setPosition({0, 2.2f, -7});
+    camera.setRotation(Quat::lookRotation(Vec3{0, 0.6f, 0} - camera.position()));
+    ObjectRef sun = createObject("Sun");
+    sun.add<Light>();
+    sun.setEulerAngles({50, -30, 0});
+    ObjectRef floor = createObject("Floor");
+    auto& r = floor.add<Renderer>();
+    r.mesh = Meshes::plane({40, 40});
+    r.sharedMaterial = std::make_shared<Material>(Material{"lobby floor", Color::hex(0x3a3d42), {}});
+    CarModels::build(CityManagerShared::CarSelect, {}, {0, 0, 0}, Quat::euler(0, 150, 0));
+}
+
+void buildNickname(ObjectRef canvas, OnlineLobby& lobby) {
+    ObjectRef box = panel(
+        canvas, "Nickname Panel",
+        {.anchor = Anchor::kTopLeft, .offset = {60, -60}, .size = {560, 200}, .pivot = Anchor::kTopLeft}, kSidePanel);
+    text(box, "Nickname Label", "NICKNAME", {.anchor = {0.5f, 0.8f}, .size = {500, 50}}, bodyText(30, kMuted));
+    lobby.NicknameText =
+        text(box, "Nickname Text", "", {.anchor = {0.5f, 0.52f}, .size = {500, 70}}, boldText(44)).get<UiText>();
+    button(box, "New Nickname", "NEW NAME", {.anchor = {0.5f, 0.18f}, .size = {300, 64}}, buttonLook(28))
+        .bind(lobby, "NewNickname");
+}
+
+void buildBrowser(ObjectRef canvas, OnlineLobby& lobby) {
+    ObjectRef box =
+        panel(canvas, "Room Browser",
+              {.anchor = Anchor::kTop,
+               .offset = {0, -215},
+               .size = {720, 760},
+               .pivot = Anchor::kTop,
+               .clearOfBanner = true},  // the garage's banner is still shown here
+              kSidePanel);
+    text(box, "Rooms Title", "ROOMS", {.anchor = {0.5f, 0.93f}, .size = {600, 70}}, boldText(48, kAccent));
+    for (int e = 0; e < kRoomEntries; ++e) {
+        UiButton& entry =
+            button(box, "Room Entry " + std::to_string(e), "",
+                   {.anchor = {0.5f, 0.81f - 0.105f * static_cast<float>(e)}, .size = {640, 70}}, buttonLook(30));
+        entry.bind(lobby, "JoinRoom", e);
+        lobby.RoomEntries.push_back(entry.object());
+        lobby.RoomEntryTexts.push_back(
+            text(entry.object(), "Room Entry Text", "", centred({600, 60}), boldText(30)).get<UiText>());
+    }
+    button(box, "Create Room", "CREATE ROOM", {.anchor = {0.5f, 0.08f}, .size = {420, 90}}, buttonLook(36, kSuccess))
+        .bind(lobby, "CreateRoom");
+}
+
+void buildChat(ObjectRef canvas, OnlineLobby& lobby) {
+    ObjectRef box =
+        panel(canvas, "Chat Panel",
+              {.anchor = Anchor::kTopRight, .offset = {-60, -60}, .size = {560, 620}, .pivot = Anchor::kTopRight},
+              kSidePanel);
+    text(box, "Chat Title", "CHAT", {.anchor = {0.5f, 0.92f}, .size = {500, 60}}, boldText(40));
+    for (int l = 0; l < OnlineLobby::kChatLines; ++l)
+        lobby.ChatLines.push_back(text(box, "Chat Line " + std::to_string(l), "",
+                                       {.anchor = {0.5f, 0.8f - 0.09f * static_cast<float>(l)}, .size = {520, 50}},
+                                       bodyText(26).aligned(TextAlign::Left))
+                                      .get<UiText>());
+    lobby.ChatPhrases = {"Hi!", "Race me?", "Good game"};
+    for (std::size_t p = 0; p < lobby.ChatPhrases.size(); ++p)
+        button(box, "Chat " + std::to_string(p), lobby.ChatPhrases[p],
+               {.anchor = {0.19f + 0.31f * static_cast<float>(p), 0.1f}, .size = {160, 70}}, buttonLook(24))
+            .bind(lobby, "SendChat", static_cast<int>(p));
+}
+
+}  // namespace
+
+void buildOnlineLobbyScene() {
+    // A room joined from here may hold cars already.
+    OnlineVehicles::registerAll();
+    buildBackdrop();
+    // The lobby's root outlives this scene: the menu, the driving scenes and the start scene's
+    // timer remove it.
+    ObjectRef root = node({}, OnlineRoot::kName, fill());
+    root.setPersistent();
+    auto& lobby = root.add<OnlineLobby>();
+    lobby.RoomScene = 14;
+    ObjectRef canvas = node(root, "Lobby Canvas", fill());
+    lobby.Canvas = canvas;
+    text(canvas, "Lobby Title", "ONLINE LOBBY",
+         {.anchor = Anchor::kTop, .offset = {0, -60}, .size = {800, 90}, .pivot = Anchor::kTop}, boldText(64));
+    lobby.StatusText = text(canvas, "Lobby Status", "",
+                            {.anchor = Anchor::kTop, .offset = {0, -150}, .size = {800, 50}, .pivot = Anchor::kTop},
+                            bodyText(32, kMuted))
+                           .get<UiText>();
+    buildNickname(canvas, lobby);
+    buildBrowser(canvas, lobby);
+    buildChat(canvas, lobby);
+    button(canvas, "Exit Lobby", "EXIT",
+           {.anchor = Anchor::kBottomLeft, .offset = {60, 60}, .size = {260, 110}, .pivot = Anchor::kBottomLeft},
+           buttonLook(40, kDanger))
+        .bind(lobby, "ExitLobby");
+    lobby.LoadingPanel = ScreenCovers::loadingPanel(canvas);
+}
+
+}  // namespace rh
