@@ -211,7 +211,8 @@ void ObjectRef::attach(std::unique_ptr<Component> component, std::uint32_t callb
         World::current()->attach(id_, std::move(component), callbackMask);
         return;
     }
-    logLine(o ? "Component not added: " + o->name + " is being destroyed" : std::string("Component not added: the object is gone"));
+    logLine(o ? "Component not added: " + o->name + " is being destroyed"
+              : std::string("Component not added: the object is gone"));
     detached().keep(std::move(component));
 }
 

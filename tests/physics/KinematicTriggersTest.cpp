@@ -37,8 +37,8 @@ ObjectRef makeCarriedVolume(ObjectRef& carrier, Vec3 at) {
 }
 
 struct Scene {
-    ObjectRef volume;  ///< the trigger that listens
-    ObjectRef mover;   ///< moved by game code from x = -4 to x = +4, 3 m/s
+    ObjectRef volume;   ///< the trigger that listens
+    ObjectRef mover;    ///< moved by game code from x = -4 to x = +4, 3 m/s
     std::string other;  ///< the collider name the volume should hear
 };
 
