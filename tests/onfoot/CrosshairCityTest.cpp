@@ -17,6 +17,7 @@ struct AimCase {
     const char* name;
     int scene;
     bool spawnPedestrian;  // else one of the traffic cars
+    friend void PrintTo(const AimCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class CrosshairInTheCity : public GameFixture, public ::testing::WithParamInterface<AimCase> {};
