@@ -1,8 +1,13 @@
 #include "platform/Object.h"
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "engine/Engine.h"
 #include "engine/World.h"
 #include "platform/Component.h"
+#include "platform/Log.h"
 
 namespace rh {
 namespace {
@@ -12,6 +17,33 @@ const std::string kNoText;
 GameObject* live(ObjectId id) {
     World* w = World::current();
     return w ? w->resolve(id) : nullptr;
+}
+
+/// Components added to an object that is gone or going. The caller still holds the reference
+/// add() returned and may fill in settings, so each is kept, on no object and with no
+/// callbacks, until the frame it was added in is over: as long as a component of an object
+/// destroyed in that frame would have lasted.
+struct DetachedComponents {
+    const World* world = nullptr;
+    std::uint64_t frame = 0;
+    std::vector<std::unique_ptr<Component>> kept;
+
+    void keep(std::unique_ptr<Component> c) {
+        const World* w = World::current();
+        Engine* e = Engine::current();
+        const std::uint64_t now = e ? e->time().frameCount() : 0;
+        if (w != world || now != frame) {
+            kept.clear();
+            world = w;
+            frame = now;
+        }
+        kept.push_back(std::move(c));
+    }
+};
+
+DetachedComponents& detached() {
+    static DetachedComponents d;
+    return d;
 }
 
 }  // namespace
@@ -174,7 +206,14 @@ std::span<const std::unique_ptr<Component>> ObjectRef::components() const {
 }
 
 void ObjectRef::attach(std::unique_ptr<Component> component, std::uint32_t callbackMask) const {
-    if (live(id_)) World::current()->attach(id_, std::move(component), callbackMask);
+    const GameObject* o = live(id_);
+    if (o && !o->destroying) {
+        World::current()->attach(id_, std::move(component), callbackMask);
+        return;
+    }
+    logLine(o ? "Component not added: " + o->name + " is being destroyed"
+              : std::string("Component not added: the object is gone"));
+    detached().keep(std::move(component));
 }
 
 ObjectRef ObjectRef::createChild(std::string_view name) const {

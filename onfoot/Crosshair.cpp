@@ -3,9 +3,12 @@
 namespace rh {
 namespace {
 
+bool aimableTag(const std::string& tag) { return tag == "AIPerson" || tag == "Car"; }
+
+// A person's shape sits on a child of the tagged object that carries its body, so the body's
+// tag counts as well as the shape's own.
 bool aimable(const Contact& contact) {
-    const std::string& tag = contact.collider.tag();
-    return tag == "AIPerson" || tag == "Car";
+    return aimableTag(contact.collider.tag()) || (contact.body && aimableTag(contact.body.tag()));
 }
 
 }  // namespace

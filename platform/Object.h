@@ -104,7 +104,9 @@ public:
     [[nodiscard]] T* getInChildren() const;
 
     /// Adds a component. Inside a scene or template build, its created and shown callbacks
-    /// run when the build ends (after its settings are filled); otherwise at once.
+    /// run when the build ends (after its settings are filled); otherwise at once. On an
+    /// object that is gone or being destroyed nothing is added (one log line): the reference is
+    /// to a detached component on no object that gets no callbacks and lasts to the frame's end.
     template <class T, class... Args>
     T& add(Args&&... args) const {
         static_assert(std::is_base_of_v<Component, T>);

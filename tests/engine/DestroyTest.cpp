@@ -145,5 +145,62 @@ TEST_F(EngineDestroy, TemplateInstancesAreIndependentTrees) {
     EXPECT_EQ(b.child("Trail").get<Recorder>()->setting, 7);
 }
 
+/// Adds a recorder to its own object from that object's teardown.
+struct AddsWhileGoing : Component {
+    std::vector<std::string>* journal = nullptr;
+    int* setting = nullptr;
+    void onDestroyed() override {
+        Recorder& late = object().add<Recorder>(*journal, "late");
+        late.setting = 5;
+        *setting = late.setting;
+        if (late.object()) journal->push_back("late:on an object");
+    }
+};
+
+struct AddCase {
+    const char* name;
+    bool tornDown;  // else destroy() was only asked for this frame
+    friend void PrintTo(const AddCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class EngineAddToRemoved : public EngineFixture, public ::testing::WithParamInterface<AddCase> {};
+
+TEST_P(EngineAddToRemoved, GivesADetachedComponentThatGetsNoCallbacksAndLogsOnce) {
+    ObjectRef gone;
+    loadScene(0, [&] { gone = createObject("Rifle Pickup"); });
+    gone.destroy();
+    if (GetParam().tornDown) frames(1);
+    logLines.clear();
+    Recorder& r = gone.add<Recorder>(journal, "late");
+    r.setting = 42;  // settings may still be filled in: the component is not freed
+    EXPECT_EQ(r.setting, 42);
+    EXPECT_FALSE(r.object()) << "it is on no object";
+    EXPECT_EQ(gone.get<Recorder>(), nullptr);
+    EXPECT_EQ(logLines.size(), 1u);
+    EXPECT_TRUE(logged("Component not added")) << ::testing::PrintToString(logLines);
+    frames(3);
+    EXPECT_EQ(journal, std::vector<std::string>{}) << "no created, start, frame or destroyed";
+    EXPECT_FALSE(gone.alive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Removed, EngineAddToRemoved,
+                         ::testing::Values(AddCase{"TornDown", true}, AddCase{"BeingDestroyed", false}),
+                         CaseName());
+
+TEST_F(EngineDestroy, AddingToTheOwnObjectFromItsTeardownIsSafe) {
+    int setting = 0;
+    loadScene(0, [&] {
+        auto& adds = createObject("Gun Hand").add<AddsWhileGoing>();
+        adds.journal = &journal;
+        adds.setting = &setting;
+    });
+    frames(1);
+    findObject("Gun Hand").destroy();
+    frames(2);
+    EXPECT_EQ(setting, 5);
+    EXPECT_EQ(journal, std::vector<std::string>{}) << "the late recorder is on no object and hears nothing";
+    EXPECT_TRUE(logged("Component not added: Gun Hand is being destroyed"));
+}
+
 }  // namespace
 }  // namespace rh::test

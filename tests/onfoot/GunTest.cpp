@@ -251,6 +251,18 @@ TEST_F(Companions, TheCrosshairTurnsRedOverAPersonOrACarAndWhiteWhenOneLeaves) {
     cross->onTriggerStay(touchBy("Traffic Car", "Car"));
     cross->onTriggerExit(touchBy("Traffic Car", "Car"));
     EXPECT_EQ(colour(), (Color{1, 1, 1, 1}));
+    // A person's shape is an untagged child of the tagged object with the body.
+    Contact shape = touchBy("Pedestrian", "AIPerson");
+    shape.collider = shape.body.createChild("Body Shape");
+    cross->onTriggerEnter(shape);
+    EXPECT_EQ(colour(), (Color{1, 0, 0, 1}));
+    cross->onTriggerExit(shape);
+    EXPECT_EQ(colour(), (Color{1, 1, 1, 1}));
+    Contact loose = touchBy("Lamp Post", "Untagged");
+    loose.collider = loose.body.createChild("Post Shape");
+    loose.collider.setTag("AIPerson");
+    cross->onTriggerStay(loose);
+    EXPECT_EQ(colour(), (Color{1, 0, 0, 1})) << "the shape's own tag counts too";
 }
 
 TEST_F(Companions, TheGunPickupPlaysItsSoundForThePlayerOnly) {

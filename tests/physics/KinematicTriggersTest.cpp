@@ -1,0 +1,194 @@
+// Triggers and bodies that game code moves: people and traffic on kinematic bodies, volumes
+// carried along the view, and bodies that sleep or are held still.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/physics/PhysicsScene.h"
+#include "tests/support/CaseName.h"
+
+namespace rh::test {
+namespace {
+
+/// A kinematic body like a city person's: the capsule sits on a child object.
+ObjectRef makeWalker(const std::string& name, Vec3 at) {
+    ObjectRef o = createObject(name);
+    o.setTag("AIPerson");
+    o.setPosition(at);
+    o.add<Rigidbody>().type = BodyType::Kinematic;
+    ObjectRef shape = o.createChild(name + " Shape");
+    auto& capsule = shape.add<CapsuleCollider>();
+    capsule.radius = 0.3f;
+    capsule.height = 1.8f;
+    capsule.center = {0, 0.9f, 0};
+    return o;
+}
+
+/// A volume like the crosshair's: a trigger on a child of an object without a body.
+ObjectRef makeCarriedVolume(ObjectRef& carrier, Vec3 at) {
+    carrier = createObject("Camera");
+    carrier.setPosition(at);
+    ObjectRef volume = carrier.createChild("Volume");
+    auto& box = volume.add<BoxCollider>();
+    box.isTrigger = true;
+    box.size = {0.5f, 0.5f, 4};
+    box.center = {0, 0, 2};
+    return volume;
+}
+
+struct Scene {
+    ObjectRef volume;   ///< the trigger that listens
+    ObjectRef mover;    ///< moved by game code from x = -4 to x = +4, 3 m/s
+    std::string other;  ///< the collider name the volume should hear
+};
+
+struct MoveCase {
+    const char* name;
+    std::function<Scene()> build;
+    friend void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class PhysicsMovedByGame : public EngineFixture, public ::testing::WithParamInterface<MoveCase> {};
+
+/// enter, then only stays, then exit: how many stays came between (-1 when out of order).
+/// Only the entries about other count: a volume on a moving body also touches the ground.
+long staysBetween(const std::vector<std::string>& all, const std::string& other) {
+    std::vector<std::string> journal;
+    for (const auto& e : all)
+        if (e.size() > other.size() && e.compare(e.size() - other.size() - 1, std::string::npos, ":" + other) == 0)
+            journal.push_back(e);
+    if (journal.size() < 2 || journal.front() != "volume:enter:" + other || journal.back() != "volume:exit:" + other)
+        return -1;
+    for (std::size_t i = 1; i + 1 < journal.size(); ++i)
+        if (journal[i] != "volume:stay:" + other) return -1;
+    return static_cast<long>(journal.size()) - 2;
+}
+
+TEST_P(PhysicsMovedByGame, TriggerHearsEnterStaysAndExit) {
+    Scene s;
+    loadScene(0, [&] {
+        makeGround();
+        s = GetParam().build();
+        s.volume.add<ContactLog>(journal, "volume");
+    });
+    frames(150);  // long enough for anything left alone to fall asleep or settle
+    journal.clear();
+    const Vec3 from = s.mover.position();
+    for (int i = 0; i < 160; ++i) {
+        s.mover.setPosition(from + Vec3{0.05f * float(i + 1), 0, 0});
+        frames(1);
+    }
+    // The two meet for about 2 of the 8 metres: some 40 steps.
+    const long stays = staysBetween(journal, s.other);
+    EXPECT_GT(stays, 20) << ::testing::PrintToString(journal);
+    EXPECT_LT(stays, 80);
+}
+
+Scene kinematicIntoStaticTrigger() {
+    Scene s;
+    s.volume = makeTrigger("Zone", {0, 1, 0}, {1, 2, 1});
+    s.mover = makeWalker("Walker", {-4, 0, 0});
+    s.other = "Walker Shape";
+    return s;
+}
+
+Scene kinematicIntoKinematicTrigger() {
+    Scene s;
+    s.volume = makeWalker("Car", {0, 0, 0});
+    s.volume.setTag("Car");
+    ObjectRef zone = s.volume.createChild("Car Zone");
+    auto& box = zone.add<BoxCollider>();
+    box.isTrigger = true;
+    box.size = {1, 2, 1};
+    box.center = {0, 1, 0};
+    s.volume = zone;
+    s.mover = makeWalker("Walker", {-4, 0, 0});
+    s.other = "Walker Shape";
+    return s;
+}
+
+Scene triggerOnKinematicBodyOverKinematicBody() {
+    Scene s = kinematicIntoKinematicTrigger();
+    ObjectRef walker = s.mover;
+    walker.setPosition({0, 0, 0});
+    s.mover = s.volume.parent();
+    s.mover.setPosition({-4, 0, 0});
+    s.other = "Walker Shape";
+    return s;
+}
+
+Scene carriedVolumeOverKinematicBody() {
+    Scene s;
+    makeWalker("Walker", {0, 0, 0});
+    ObjectRef camera;
+    s.volume = makeCarriedVolume(camera, {-4, 1.2f, -1});
+    s.mover = camera;
+    s.other = "Walker Shape";
+    return s;
+}
+
+Scene carriedVolumeOverSleepingBody() {
+    Scene s;
+    makeCrate("Crate", {0, 0.5f, 0});  // lands and sleeps before the volume comes
+    ObjectRef camera;
+    s.volume = makeCarriedVolume(camera, {-4, 0.5f, -1});
+    s.mover = camera;
+    s.other = "Crate";
+    return s;
+}
+
+Scene carriedVolumeOverFrozenBody() {
+    Scene s;
+    ObjectRef crate = makeCrate("Crate", {0, 3, 0});
+    crate.get<Rigidbody>()->setFrozen(true);  // held in the air
+    ObjectRef camera;
+    s.volume = makeCarriedVolume(camera, {-4, 3, -1});
+    s.mover = camera;
+    s.other = "Crate";
+    return s;
+}
+
+Scene staticTriggerOverSleepingBody() {
+    Scene s;
+    makeCrate("Crate", {0, 0.5f, 0});
+    s.volume = makeTrigger("Zone", {-4, 0.5f, 0}, {1, 1, 1});
+    s.mover = s.volume;  // a trigger without a body moved by game code
+    s.other = "Crate";
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moved, PhysicsMovedByGame,
+    ::testing::Values(MoveCase{"KinematicBodyIntoStaticTrigger", kinematicIntoStaticTrigger},
+                      MoveCase{"KinematicBodyIntoTriggerOnKinematicBody", kinematicIntoKinematicTrigger},
+                      MoveCase{"TriggerOnKinematicBodyOverKinematicBody", triggerOnKinematicBodyOverKinematicBody},
+                      MoveCase{"CarriedVolumeOverKinematicBody", carriedVolumeOverKinematicBody},
+                      MoveCase{"CarriedVolumeOverSleepingBody", carriedVolumeOverSleepingBody},
+                      MoveCase{"CarriedVolumeOverFrozenBody", carriedVolumeOverFrozenBody},
+                      MoveCase{"MovedTriggerOverSleepingBody", staticTriggerOverSleepingBody}),
+    CaseName());
+
+using PhysicsStillTriggers = EngineFixture;
+
+TEST_F(PhysicsStillTriggers, KinematicBodyStandingInsideAStillTriggerStaysAndWorldGeometryIsNotHeard) {
+    ObjectRef volume, camera;
+    loadScene(0, [&] {
+        makeGround();
+        ObjectRef wall = createObject("Wall");
+        wall.setPosition({3, 1, 0});
+        wall.add<BoxCollider>().size = {1, 2, 1};
+        makeWalker("Walker", {0, 0, 0});
+        volume = makeTrigger("Zone", {0, 1, 0}, {1, 2, 1});
+        volume.add<ContactLog>(journal, "zone");
+        ObjectRef carried = makeCarriedVolume(camera, {3, 1, -1});  // through the wall and the ground
+        carried.add<ContactLog>(journal, "carried");
+    });
+    frames(300);  // well past the time things fall asleep
+    EXPECT_EQ(countOf(journal, "zone:enter:Walker Shape"), 1);
+    EXPECT_GT(countOf(journal, "zone:stay:Walker Shape"), 290) << "a person standing still stays inside";
+    for (const auto& e : journal) EXPECT_EQ(e.rfind("carried:", 0), std::string::npos) << e;
+    for (const auto& e : journal) EXPECT_EQ(e.find("Ground"), std::string::npos) << e;
+}
+
+}  // namespace
+}  // namespace rh::test
