@@ -101,7 +101,12 @@ struct RoomServer::Impl {
         return enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     }
     void send(const Connection& c, const ServerMessage& m) {
-        if (c.peer && !c.closing) sendPacket(c.peer, packetOf(m, true), kReliableChannel);
+        if (!c.peer || c.closing) return;
+        // ENet holds what a host sends to the same limit as what it takes in; a lobby's room list
+        // or a busy room's welcome is larger than anything a client may send.
+        host->maximumPacketSize = kClientMaxPacketBytes;
+        sendPacket(c.peer, packetOf(m, true), kReliableChannel);
+        host->maximumPacketSize = kServerMaxPacketBytes;
     }
     /// To every active player of the room but one actor (0: everyone); one packet for all.
     void broadcast(Room& room, const ServerMessage& m, int exceptActor = 0, bool reliable = true) {
