@@ -245,7 +245,8 @@ void ClusterLink::run() {
         bool stopping = false;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait_until(lock, redis_ ? nextList : std::min(nextTry, nextList),
+            // Without Redis there is nothing to read: only the next try wakes it (or work to answer).
+            wake_.wait_until(lock, redis_ ? nextList : nextTry,
                              [&] { return stopping_ || !requests_.empty() || snapshot_.has_value(); });
             stopping = stopping_;
             requests.swap(requests_);
