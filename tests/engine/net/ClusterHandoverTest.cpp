@@ -62,6 +62,10 @@ protected:
         MultiplayerSettings settings;
         settings.serverHost = "127.0.0.1";
         settings.port = servers[0]->port();
+        // A dead server is noticed, and given up on, within a test's patience.
+        settings.timeoutMinMs = 300;
+        settings.timeoutMaxMs = 600;
+        settings.reconnectSeconds = 1.5;
         MultiplayerClient::of(*engine).setSettings(settings);
         loadScene(
             14, [] {}, "online");
@@ -71,7 +75,8 @@ protected:
     bool pump(Done done, double seconds = 3.0) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < until) {
-            for (auto& s : servers) s->service(0);
+            for (auto& s : servers)
+                if (s) s->service(0);
             bots.service(1);
             engine->step(1.0f / 60.0f);
             if (done()) return true;
@@ -112,6 +117,34 @@ TEST_F(ClusterHandoverTest, ARandomRoomOnAnotherServerIsJoinedWithOneCallbackAnd
     EXPECT_EQ(Multiplayer::localActorNumber(), 2);
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"connected", "lobby", "joined"}));
     EXPECT_EQ(servers[1]->rooms().at(0).players, 2);
+}
+
+TEST_F(ClusterHandoverTest, PlayersOfADeadServerGiveUpOnTheirRoomAndFindAnotherThroughTheFirstServer) {
+    const int b = bots.connect("127.0.0.1", servers[1]->port());
+    ASSERT_TRUE(pump([&] { return bots.bot(b).linked; }));
+    bots.send(b, net::Hello{net::kProtocolVersion, net::kApplicationId, "Far Driver", 0});
+    bots.send(b, net::JoinOrCreate{"Doomed Room", 4, true, true});
+    ASSERT_TRUE(pump([&] { return bots.bot(b).actor != 0; }));
+    Multiplayer::setNickname("New Player 4");
+    ASSERT_TRUE(Multiplayer::connectUsingSettings());
+    ASSERT_TRUE(pump([] { return Multiplayer::inRoom() && Multiplayer::roomName() == "Doomed Room"; }));
+
+    // The room's server dies without a word to anyone.
+    servers[1].reset();
+    ASSERT_TRUE(pump([&] { return journal.lines.back() == "disconnected"; }, 6.0));
+    EXPECT_FALSE(Multiplayer::inRoom());
+    EXPECT_TRUE(logged("MULTIPLAYER: could not get back into room Doomed Room"));
+
+    // Starting over reaches the first server: no room is left, so a new one, made there.
+    journal.lines.clear();
+    ASSERT_TRUE(Multiplayer::connectUsingSettings());
+    ASSERT_TRUE(pump([&] { return !journal.lines.empty() && journal.lines.back() == "random failed 32760"; }));
+    Multiplayer::joinOrCreateRoom("New Room 9", RoomOptions{});
+    ASSERT_TRUE(pump([] { return Multiplayer::inRoom(); }));
+    EXPECT_EQ(journal.lines,
+              (std::vector<std::string>{"connected", "lobby", "random failed 32760", "created", "joined"}));
+    ASSERT_EQ(servers[0]->rooms().size(), 1u);
+    EXPECT_EQ(servers[0]->rooms()[0].name, "New Room 9");
 }
 
 }  // namespace
