@@ -70,7 +70,8 @@ return total
 inline constexpr char kUnregister[] = R"lua(
 local addr = ARGV[1]
 local mine = 'rh:server:' .. addr .. ':rooms'
-for _, name in ipairs(redis.call('SMEMBERS', mine)) do
+-- Every room placed here, also those made for a player who has not arrived or published yet.
+for _, name in ipairs(redis.call('ZRANGE', 'rh:rooms', 0, -1)) do
   if redis.call('HGET', 'rh:room:' .. name, 'server') == addr then
     redis.call('DEL', 'rh:room:' .. name, 'rh:seats:' .. name)
     redis.call('ZREM', 'rh:rooms', name)

@@ -141,6 +141,7 @@ protected:
     void follow(Player& p) {
         auto& b = bots->bot(p.bot);
         if (p.stage == 0) {
+            if (p.seen > b.inbox.size()) p.seen = 0;  // the test cleared the inbox
             for (; p.seen < b.inbox.size(); ++p.seen)
                 if (const auto* h = std::get_if<Handover>(&b.inbox[p.seen])) {
                     p.handover = *h;

@@ -129,7 +129,7 @@ TEST_F(ClusterHandoverTest, PlayersOfADeadServerGiveUpOnTheirRoomAndFindAnotherT
     ASSERT_TRUE(Multiplayer::connectUsingSettings());
     ASSERT_TRUE(pump([] { return Multiplayer::inRoom() && Multiplayer::roomName() == "Doomed Room"; }));
 
-    // The room's server dies without a word to anyone.
+    // The room's server goes away without a goodbye to its players.
     servers[1].reset();
     ASSERT_TRUE(pump([&] { return journal.lines.back() == "disconnected"; }, 6.0));
     EXPECT_FALSE(Multiplayer::inRoom());
@@ -138,7 +138,8 @@ TEST_F(ClusterHandoverTest, PlayersOfADeadServerGiveUpOnTheirRoomAndFindAnotherT
     // Starting over reaches the first server: no room is left, so a new one, made there.
     journal.lines.clear();
     ASSERT_TRUE(Multiplayer::connectUsingSettings());
-    ASSERT_TRUE(pump([&] { return !journal.lines.empty() && journal.lines.back() == "random failed 32760"; }));
+    ASSERT_TRUE(pump([&] { return !journal.lines.empty() && journal.lines.back() == "random failed 32760"; }))
+        << ::testing::PrintToString(journal.lines) << ::testing::PrintToString(serverLog[0]);
     Multiplayer::joinOrCreateRoom("New Room 9", RoomOptions{});
     ASSERT_TRUE(pump([] { return Multiplayer::inRoom(); }));
     EXPECT_EQ(journal.lines,
