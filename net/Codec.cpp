@@ -102,6 +102,10 @@ std::pair<w::Body, Offset<void>> buildBody(FlatBufferBuilder& b, const ClientMes
             [&](const Chat& m) -> std::pair<w::Body, Offset<void>> {
                 return {w::Body::Chat, w::CreateChat(b, b.CreateString(m.text)).Union()};
             },
+            [&](const JoinWithTicket& m) -> std::pair<w::Body, Offset<void>> {
+                return {w::Body::JoinWithTicket,
+                        w::CreateJoinWithTicket(b, b.CreateString(m.room), b.CreateString(m.ticket)).Union()};
+            },
         },
         message);
 }
@@ -173,6 +177,11 @@ std::pair<w::Body, Offset<void>> buildBody(FlatBufferBuilder& b, const ServerMes
             [&](const ChatLine& m) -> std::pair<w::Body, Offset<void>> {
                 return {w::Body::ChatLine,
                         w::CreateChatLine(b, b.CreateString(m.nickname), b.CreateString(m.text)).Union()};
+            },
+            [&](const Handover& m) -> std::pair<w::Body, Offset<void>> {
+                return {w::Body::Handover, w::CreateHandover(b, b.CreateString(m.room), b.CreateString(m.address),
+                                                             b.CreateString(m.ticket))
+                                               .Union()};
             },
         },
         message);
@@ -330,6 +339,13 @@ std::optional<ClientMessage> readClient(const w::Message& m) {
             if (t && t->size() > 4 * kMaxChatBytes) return std::nullopt;
             return Chat{t ? std::string(t->c_str(), t->size()) : std::string()};
         }
+        case w::Body::JoinWithTicket: {
+            const auto* j = m.body_as_JoinWithTicket();
+            auto room = rawName(j->room());
+            auto ticket = text(j->ticket(), kMaxTicketBytes);
+            if (!room || !ticket) return std::nullopt;
+            return JoinWithTicket{std::move(*room), std::move(*ticket)};
+        }
         default:
             return std::nullopt;  // a server message, or a body this side does not know
     }
@@ -445,6 +461,15 @@ std::optional<ServerMessage> readServer(const w::Message& m) {
             auto line = text(c->text(), kMaxChatBytes);
             if (!nickname || !line) return std::nullopt;
             return ChatLine{std::move(*nickname), std::move(*line)};
+        }
+        case w::Body::Handover: {
+            const auto* h = m.body_as_Handover();
+            auto room = text(h->room(), kMaxNameBytes);
+            auto address = text(h->address(), kMaxAddressBytes);
+            auto ticket = text(h->ticket(), kMaxTicketBytes);
+            if (!room || !address || !ticket || room->empty() || address->empty() || ticket->empty())
+                return std::nullopt;
+            return Handover{std::move(*room), std::move(*address), std::move(*ticket)};
         }
         default:
             return std::nullopt;

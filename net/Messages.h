@@ -61,6 +61,11 @@ struct ObjectState {
 struct Chat {
     std::string text;  ///< as sent; the server trims or refuses it like a name
 };
+/// Takes the seat another server of the cluster reserved, with the ticket it signed.
+struct JoinWithTicket {
+    std::string room;
+    std::string ticket;
+};
 
 // Server to client.
 struct Welcome {
@@ -145,12 +150,18 @@ struct ChatLine {
     std::string nickname;
     std::string text;
 };
+/// The room is on another server of the cluster: go to address (HOST:PORT) and show the ticket.
+struct Handover {
+    std::string room;
+    std::string address;
+    std::string ticket;
+};
 
 using ClientMessage = std::variant<Hello, SetNickname, JoinLobby, LeaveLobby, JoinRandom, JoinOrCreate, LeaveRoom,
-                                   CreateObject, DestroyObject, ObjectState, Chat>;
+                                   CreateObject, DestroyObject, ObjectState, Chat, JoinWithTicket>;
 using ServerMessage = std::variant<Welcome, Refused, LobbyJoined, RoomList, JoinRandomFailed, RoomJoined, RoomLeft,
                                    PlayerEntered, PlayerLeft, PlayerInactive, PlayerActive, ObjectCreated,
-                                   ObjectDestroyed, ObjectStateRelay, OperationFailed, ChatLine>;
+                                   ObjectDestroyed, ObjectStateRelay, OperationFailed, ChatLine, Handover>;
 
 /// The code a random join answers with when no open room has a free seat.
 inline constexpr int kNoMatchFound = 32760;

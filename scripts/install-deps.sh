@@ -7,6 +7,7 @@ packages=(
   build-essential cmake make pkg-config
   libsqlite3-dev
   libenet-dev libflatbuffers-dev flatbuffers-compiler
+  libhiredis-dev libssl-dev redis-server
   libbullet-dev librecast-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgl-dev libegl-dev libgles-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libstb-dev fonts-dejavu-core glslang-tools xvfb xauth

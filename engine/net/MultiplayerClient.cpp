@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <charconv>
 #include <chrono>
 #include <optional>
 
@@ -83,6 +84,13 @@ struct MultiplayerClient::Impl {
     double lastStateSent = -1;
     std::uint64_t malformed = 0;
     ObjectRef serviceObject;
+    // A cluster's server may send the player to the server that holds its room: the client
+    // leaves, dials there and shows the ticket, and the game only sees the room joined.
+    enum class Handing { No, Leaving, Dialling };
+    Handing handing = Handing::No;
+    net::Handover handover;
+    std::string roomHost;  // where the room lives when it is not the settings' server
+    std::uint16_t roomPort = 0;
 
     explicit Impl(Engine& e) : engine(e) {}
     ~Impl() {
@@ -129,8 +137,8 @@ struct MultiplayerClient::Impl {
 
     bool dial() {
         ENetAddress address{};
-        address.port = settings.port;
-        std::string where = settings.serverHost;
+        address.port = roomPort != 0 ? roomPort : settings.port;
+        std::string where = roomPort != 0 ? roomHost : settings.serverHost;
         if (where.empty()) {
             where = "127.0.0.1";
             if (EmbeddedServer::ensure(settings.port) == EmbeddedServer::Outcome::Started)
@@ -146,7 +154,7 @@ struct MultiplayerClient::Impl {
             return false;
         }
         enet_peer_timeout(peer, 0, settings.timeoutMinMs, settings.timeoutMaxMs);
-        log("connecting to " + where + ":" + std::to_string(settings.port));
+        log("connecting to " + where + ":" + std::to_string(address.port));
         return true;
     }
 
@@ -174,6 +182,14 @@ struct MultiplayerClient::Impl {
         linked = false;
         welcomed = false;
         if (disconnecting) return finish();
+        if (handing == Handing::Leaving) {
+            handing = Handing::Dialling;
+            if (dial()) return;
+        }
+        if (handing == Handing::Dialling) {
+            log("could not reach the server of room " + handover.room);
+            return finish();
+        }
         if (room && token != 0 && settings.reconnectSeconds > 0) {
             if (!reconnecting) {
                 reconnecting = true;
@@ -206,6 +222,8 @@ struct MultiplayerClient::Impl {
         linked = welcomed = disconnecting = reconnecting = inLobby = false;
         pending = 0;
         token = 0;
+        handing = Handing::No;
+        roomPort = 0;
         clearRoom();
         dispatch([](MultiplayerCallbacks& l) { l.onDisconnected(); });
     }
@@ -286,6 +304,11 @@ struct MultiplayerClient::Impl {
     void handle(const net::Welcome& m) {
         token = m.sessionToken;
         welcomed = true;
+        if (handing == Handing::Dialling) {
+            handing = Handing::No;
+            send(net::JoinWithTicket{handover.room, handover.ticket});
+            return;
+        }
         if (reconnecting) {
             reconnecting = false;
             if (!m.resumed) {
@@ -417,9 +440,31 @@ struct MultiplayerClient::Impl {
         o->flags = m.state.flags;
     }
 
+    void handle(const net::Handover& m) {
+        const auto colon = m.address.rfind(':');
+        int port = 0;
+        if (colon != std::string::npos) {
+            const char* digits = m.address.c_str() + colon + 1;
+            std::from_chars(digits, m.address.c_str() + m.address.size(), port);
+        }
+        if (handing != Handing::No || !peer || port <= 0 || port > 65535) {
+            log("cannot follow the server to " + m.address);
+            pending = std::max(0, pending - 1);
+            return;
+        }
+        log("room " + m.room + " is on " + m.address + "; going there");
+        handover = m;
+        roomHost = m.address.substr(0, colon);
+        roomPort = static_cast<std::uint16_t>(port);
+        handing = Handing::Leaving;
+        inLobby = false;
+        enet_peer_disconnect_later(peer, kGoodbye);
+    }
+
     void handle(const net::OperationFailed& m) {
         log("the server refused to " + m.operation + ": " + m.reason);
-        if (m.operation == "join lobby" || m.operation == "join random" || m.operation == "join or create")
+        if (m.operation == "join lobby" || m.operation == "join random" || m.operation == "join or create" ||
+            m.operation == "join with ticket")
             pending = std::max(0, pending - 1);
         if (m.request != 0)
             std::erase_if(objects, [&](const NetObject& o) { return o.id == 0 && o.request == m.request; });

@@ -1,7 +1,10 @@
 // roadhaven-bots: a load tool for the room server. N bot players in rooms of four each send their
 // car's state 20 times a second; it prints the relay latency, the messages per second, and the
 // server's CPU and memory per player. With no --server it forks its own servers (one per 4,000
-// players, as one ENet host holds at most 4,095), all pinned to CPU 0.
+// players, as one ENet host holds at most 4,095), all pinned to CPU 0. With --cluster N and
+// --redis HOST:PORT it forks N servers sharing one lobby in that Redis instead: the bots join
+// random through any of them, follow the handovers, and it also prints the joins per second and
+// the lobby's room list latency.
 #include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,9 +15,11 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -30,6 +35,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPlayersPerServer = 4000;
 constexpr int kBotsPerThread = 500;
+constexpr int kJoiningAtOnce = 2;  // per thread of bots, in a cluster
 
 struct Options {
     int players = 100;
@@ -37,6 +43,9 @@ struct Options {
     double seconds = 10;
     std::string host;  // empty: servers of our own
     std::uint16_t port = 0;
+    int cluster = 0;  // servers in a cluster on Redis, 0: none
+    std::string redisHost;
+    std::uint16_t redisPort = 0;
 };
 
 std::uint32_t nowMicros() {
@@ -66,11 +75,29 @@ bool parse(int argc, char** argv, Options& o) {
             if (colon == std::string_view::npos || !parseInt(v.substr(colon + 1), 1, 65535, n)) return false;
             o.host = std::string(v.substr(0, colon));
             o.port = static_cast<std::uint16_t>(n);
+        } else if (a == "--cluster" && parseInt(v, 1, 64, n)) {
+            o.cluster = n;
+        } else if (a == "--redis") {
+            const std::size_t colon = v.rfind(':');
+            if (colon == std::string_view::npos || !parseInt(v.substr(colon + 1), 1, 65535, n)) return false;
+            o.redisHost = std::string(v.substr(0, colon));
+            o.redisPort = static_cast<std::uint16_t>(n);
         } else {
             return false;
         }
     }
-    return true;
+    return o.cluster == 0 || (o.redisPort != 0 && o.host.empty());
+}
+
+/// A free UDP port on loopback, for a cluster server that must know its address before it starts.
+std::uint16_t freeUdpPort() {
+    ServerConfig probe;
+    probe.bindAddress = "127.0.0.1";
+    probe.port = 0;
+    probe.maxPlayers = 1;
+    std::string why;
+    auto server = RoomServer::start(probe, why);
+    return server ? server->port() : 0;
 }
 
 /// A server process of our own: forked before any thread starts, pinned to CPU 0.
@@ -79,7 +106,8 @@ struct ServerProcess {
     std::uint16_t port = 0;
 };
 
-ServerProcess forkServer(int players) {
+ServerProcess forkServer(int players, const Options& o) {
+    const std::uint16_t chosen = o.cluster > 0 ? freeUdpPort() : 0;
     int fds[2];
     if (pipe(fds) != 0) return {};
     const pid_t pid = fork();
@@ -91,7 +119,12 @@ ServerProcess forkServer(int players) {
         sched_setaffinity(0, sizeof cpus, &cpus);
         ServerConfig config;
         config.bindAddress = "127.0.0.1";
-        config.port = 0;
+        config.port = chosen;
+        if (o.cluster > 0) {
+            config.cluster.redisHost = o.redisHost;
+            config.cluster.redisPort = o.redisPort;
+            config.cluster.publicAddress = "127.0.0.1:" + std::to_string(chosen);
+        }
         config.maxPlayers = std::min(players + 16, 4095);
         config.connectionsPerAddress = config.maxPlayers;
         config.messagesPerSecond = 100;
@@ -139,23 +172,45 @@ std::pair<double, long> usage(pid_t pid) {
 struct BotThread {
     int first = 0, count = 0;
     std::vector<std::pair<std::string, std::uint16_t>> servers;  // bot i goes to servers[i / 4000]
+    bool cluster = false;  // bot i goes to servers[i % N], joins random and follows handovers
     double hz = 20;
+    std::vector<double> joinSeconds;  // from asking for a room to being in it
+    int failures = 0;
+    Clock::time_point lastSeated{};
     std::atomic<int> seated{0};
     std::atomic<bool> measuring{false}, stop{false};
     std::vector<std::uint32_t> latencies;
     std::uint64_t relays = 0, sent = 0;
 
     void run() {
-        BotHost bots(count);
+        BotHost bots(cluster ? 2 * count : count);  // a handover dials while the old goodbye goes out
         bots.timeoutMinMs = 5000;  // a busy machine must not lose bots to its own slowness
         bots.timeoutMaxMs = 30000;
         std::vector<std::uint32_t> objects(static_cast<std::size_t>(count), 0);
+        std::vector<std::optional<Handover>> handovers(static_cast<std::size_t>(count));
+        std::vector<char> following(static_cast<std::size_t>(count), 0);
+        std::vector<Clock::time_point> asked(static_cast<std::size_t>(count));
+        int joining = 0;
         bots.onMessage = [&](int b, const ServerMessage& m) {
+            const auto i = static_cast<std::size_t>(b);
             if (const auto* c = std::get_if<ObjectCreated>(&m)) {
                 if (c->request != 0) {
-                    objects[static_cast<std::size_t>(b)] = c->object.id;
+                    objects[i] = c->object.id;
                     seated.fetch_add(1);
                 }
+            } else if (const auto* h = std::get_if<Handover>(&m)) {
+                handovers[i] = *h;
+            } else if (std::holds_alternative<JoinRandomFailed>(m) && cluster) {
+                // As the game does: no room with a seat anywhere, so a room of its own.
+                bots.send(b, JoinOrCreate{"Load " + std::to_string(first + b), kGameRoomPlayers, true, true});
+            } else if (const auto* f = std::get_if<OperationFailed>(&m); f && cluster) {
+                if (failures++ < 5) std::fprintf(stderr, "roadhaven-bots: %s: %s\n", f->operation.c_str(), f->reason.c_str());
+                if (f->operation != "create object") bots.send(b, JoinRandom{});
+            } else if (std::holds_alternative<RoomJoined>(m)) {
+                joinSeconds.push_back(std::chrono::duration<double>(Clock::now() - asked[i]).count());
+                joining = std::max(0, joining - 1);
+                lastSeated = Clock::now();
+                if (cluster) bots.send(b, CreateObject{"Quanta Vehicles/Bot", {}, {}, 0, 1});
             } else if (const auto* r = std::get_if<ObjectStateRelay>(&m)) {
                 if (!measuring.load(std::memory_order_relaxed)) return;
                 ++relays;
@@ -164,6 +219,7 @@ struct BotThread {
         };
         std::vector<char> greeted(static_cast<std::size_t>(count), 0);
         const auto serverOf = [&](int i) -> const std::pair<std::string, std::uint16_t>& {
+            if (cluster) return servers[static_cast<std::size_t>(first + i) % servers.size()];
             return servers[static_cast<std::size_t>((first + i) / kPlayersPerServer)];
         };
         const auto interval = std::chrono::duration<double>(1.0 / hz);
@@ -180,14 +236,37 @@ struct BotThread {
             bots.service(1);
             for (int i = 0; i < bots.size(); ++i) {
                 auto& g = greeted[static_cast<std::size_t>(i)];
-                if (bots.bot(i).gone && objects[static_cast<std::size_t>(i)] == 0) {
+                if (auto& h = handovers[static_cast<std::size_t>(i)]; h && !following[static_cast<std::size_t>(i)]) {
+                    // The room is on another server: go there and show the ticket.
+                    following[static_cast<std::size_t>(i)] = 1;
+                    const std::size_t colon = h->address.rfind(':');
+                    bots.disconnect(i);
+                    bots.reconnect(i, h->address.substr(0, colon),
+                                   static_cast<std::uint16_t>(std::stoi(h->address.substr(colon + 1))));
+                    g = 0;
+                    continue;
+                }
+                if (bots.bot(i).gone && objects[static_cast<std::size_t>(i)] == 0 && !following[static_cast<std::size_t>(i)]) {
                     bots.reconnect(i, serverOf(i).first, serverOf(i).second);
                     g = 0;
                 }
                 if (g || !bots.bot(i).linked) continue;
+                // A cluster's bots arrive a few at a time, as players do, so the rooms fill up.
+                if (cluster && !following[static_cast<std::size_t>(i)] && joining >= kJoiningAtOnce) continue;
+                if (cluster && !following[static_cast<std::size_t>(i)]) ++joining;
                 g = 1;
                 const int global = first + i;
                 bots.send(i, Hello{kProtocolVersion, kApplicationId, "Bot " + std::to_string(global), 0});
+                if (!following[static_cast<std::size_t>(i)]) asked[static_cast<std::size_t>(i)] = Clock::now();
+                if (cluster) {
+                    const auto& h = handovers[static_cast<std::size_t>(i)];
+                    if (h) {
+                        bots.send(i, JoinWithTicket{h->room, h->ticket});
+                    } else {
+                        bots.send(i, JoinRandom{});
+                    }
+                    continue;
+                }
                 bots.send(
                     i, JoinOrCreate{"Load " + std::to_string(global / kGameRoomPlayers), kGameRoomPlayers, true, true});
                 bots.send(i, CreateObject{"Quanta Vehicles/Bot", {}, {}, 0, 1});
@@ -219,14 +298,27 @@ double percentile(std::vector<std::uint32_t>& v, double p) {
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::cerr << "usage: roadhaven-bots --players N [--hz 20] [--seconds S] [--server HOST:PORT]\n";
+        std::cerr << "usage: roadhaven-bots --players N [--hz 20] [--seconds S] [--server HOST:PORT]\n"
+                     "                      [--cluster N --redis HOST:PORT]\n";
         return 2;
     }
     std::vector<ServerProcess> processes;
     std::vector<std::pair<std::string, std::uint16_t>> servers;
-    if (o.host.empty()) {
+    if (o.cluster > 0) {
+        for (int k = 0; k < o.cluster; ++k) {
+            // Handovers crowd some servers more than others: each takes everyone.
+            ServerProcess p = forkServer(o.players, o);
+            if (p.port == 0) {
+                std::cerr << "roadhaven-bots: a server would not start\n";
+                return 1;
+            }
+            processes.push_back(p);
+            servers.emplace_back("127.0.0.1", p.port);
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(2));  // every server registered in Redis
+    } else if (o.host.empty()) {
         for (int left = o.players; left > 0; left -= kPlayersPerServer) {
-            ServerProcess p = forkServer(std::min(left, kPlayersPerServer));
+            ServerProcess p = forkServer(std::min(left, kPlayersPerServer), o);
             if (p.port == 0) {
                 std::cerr << "roadhaven-bots: a server would not start\n";
                 return 1;
@@ -247,12 +339,14 @@ int main(int argc, char** argv) {
         w->first = first;
         w->count = std::min(kBotsPerThread, o.players - first);
         w->servers = servers;
+        w->cluster = o.cluster > 0;
         w->hz = o.hz;
         workers.push_back(std::move(w));
     }
     std::vector<std::thread> threads;
     for (auto& w : workers) threads.emplace_back([&w] { w->run(); });
 
+    const auto joinStart = Clock::now();
     // Everyone seated, or give up waiting after a while.
     const auto seatDeadline = Clock::now() + std::chrono::seconds(60);
     int seated = 0;
@@ -262,7 +356,45 @@ int main(int argc, char** argv) {
         if (seated == o.players) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    Clock::time_point lastSeated = joinStart;
+    for (auto& w : workers) lastSeated = std::max(lastSeated, w->lastSeated);
+    const double joinElapsed = std::chrono::duration<double>(lastSeated - joinStart).count();
     std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    // The lobby's room list while the rooms play: a prober at every server enters the lobby
+    // again and again and times the list.
+    std::vector<double> lobbyMs;
+    std::atomic<bool> probing{true};
+    std::thread prober([&] {
+        BotHost probe(static_cast<int>(servers.size()));
+        for (const auto& [host, port] : servers) probe.connect(host, port);
+        std::vector<Clock::time_point> sentAt(servers.size());
+        std::vector<char> waiting(servers.size(), 0);
+        probe.onMessage = [&](int b, const ServerMessage& m) {
+            if (!std::holds_alternative<RoomList>(m) || !waiting[static_cast<std::size_t>(b)]) return;
+            waiting[static_cast<std::size_t>(b)] = 0;
+            lobbyMs.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - sentAt[static_cast<std::size_t>(b)]).count());
+            probe.send(b, LeaveLobby{});
+        };
+        std::vector<char> greeted(servers.size(), 0);
+        while (probing.load()) {
+            probe.service(1);
+            for (int b = 0; b < probe.size(); ++b) {
+                const auto i = static_cast<std::size_t>(b);
+                if (!probe.bot(b).linked) continue;
+                if (!greeted[i]) {
+                    greeted[i] = 1;
+                    probe.send(b, Hello{kProtocolVersion, kApplicationId, "Lobby Probe", 0});
+                }
+                if (!waiting[i] && probe.bot(b).welcomed && Clock::now() - sentAt[i] > std::chrono::milliseconds(20)) {
+                    waiting[i] = 1;
+                    sentAt[i] = Clock::now();
+                    probe.send(b, JoinLobby{});
+                }
+            }
+        }
+    });
 
     double cpu0 = 0;
     for (const auto& p : processes) cpu0 += usage(p.pid).first;
@@ -278,6 +410,8 @@ int main(int argc, char** argv) {
         cpu1 += cpu;
         rssKb += rss;
     }
+    probing = false;
+    prober.join();
     for (auto& w : workers) w->stop = true;
     for (auto& t : threads) t.join();
     for (const auto& p : processes) {
@@ -296,6 +430,20 @@ int main(int argc, char** argv) {
                 elapsed);
     std::printf("sent %.0f msg/s, relayed %.0f msg/s\n", double(sent) / elapsed, double(relays) / elapsed);
     std::printf("relay latency p50 %.2f ms p99 %.2f ms\n", percentile(latencies, 0.50), percentile(latencies, 0.99));
+    std::vector<double> joins;
+    for (auto& w : workers) joins.insert(joins.end(), w->joinSeconds.begin(), w->joinSeconds.end());
+    std::sort(joins.begin(), joins.end());
+    std::sort(lobbyMs.begin(), lobbyMs.end());
+    const auto at = [](const std::vector<double>& v, double p) {
+        return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<std::size_t>(p * double(v.size())))];
+    };
+    std::printf("joins %.0f per second (%zu in %.2f s), join p50 %.1f ms p99 %.1f ms\n",
+                double(joins.size()) / std::max(joinElapsed, 1e-3), joins.size(), joinElapsed, 1000 * at(joins, 0.5),
+                1000 * at(joins, 0.99));
+    std::printf("lobby room list p50 %.2f ms p99 %.2f ms (%zu lists)\n", at(lobbyMs, 0.5), at(lobbyMs, 0.99),
+                lobbyMs.size());
+    if (!processes.empty() && cpu1 > cpu0)
+        std::printf("players per core %.0f\n", double(seated) / ((cpu1 - cpu0) / elapsed));
     if (processes.empty()) {
         std::printf("server cpu and memory: not measured (a server of another process)\n");
     } else {

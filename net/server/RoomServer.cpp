@@ -4,15 +4,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <random>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "net/Codec.h"
 #include "net/Enet.h"
 #include "net/Names.h"
+#include "net/server/ClusterLink.h"
 #include "net/server/Room.h"
+#include "net/server/Ticket.h"
 #include "net/server/TokenBucket.h"
 
 namespace rh::net {
@@ -39,6 +43,7 @@ struct Connection {
     int actor = 0;
     TokenBucket bucket{0, 0};
     std::uint64_t malformed = 0;
+    std::optional<SeatRequest> asking;  ///< a seat asked of the cluster, not yet answered
 };
 
 std::string quoted(std::string_view s) {
@@ -62,8 +67,19 @@ struct RoomServer::Impl {
     double lastRoomList = -1e9;
     double lastTimers = 0;
     ServerStats stats;
+    // With a cluster: the link to Redis, what the lobby of the whole cluster holds as last read,
+    // and the reservations this server's players used since the last heartbeat.
+    std::unique_ptr<ClusterLink> cluster;
+    std::string clusterSecret;
+    std::vector<ClusterRoom> clusterRooms;
+    std::uint64_t clusterRoomsVersion = 0;
+    std::vector<std::pair<std::string, std::uint64_t>> consumed;
+    std::unordered_map<std::uint64_t, std::int64_t> usedTickets;  // nonce -> when it expires
+    bool clusterDirty = true;
+    double lastPublish = -1e9;
 
     ~Impl() {
+        cluster.reset();
         if (host) enet_host_destroy(host);
     }
 
@@ -85,7 +101,12 @@ struct RoomServer::Impl {
         return enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     }
     void send(const Connection& c, const ServerMessage& m) {
-        if (c.peer && !c.closing) sendPacket(c.peer, packetOf(m, true), kReliableChannel);
+        if (!c.peer || c.closing) return;
+        // ENet holds what a host sends to the same limit as what it takes in; a lobby's room list
+        // or a busy room's welcome is larger than anything a client may send.
+        host->maximumPacketSize = kClientMaxPacketBytes;
+        sendPacket(c.peer, packetOf(m, true), kReliableChannel);
+        host->maximumPacketSize = kServerMaxPacketBytes;
     }
     /// To every active player of the room but one actor (0: everyone); one packet for all.
     void broadcast(Room& room, const ServerMessage& m, int exceptActor = 0, bool reliable = true) {
@@ -115,16 +136,29 @@ struct RoomServer::Impl {
 
     // --- rooms -----------------------------------------------------------------------------
 
-    void markRoomsChanged() { roomListDirty = true; }
+    void markRoomsChanged() { roomListDirty = clusterDirty = true; }
+
+    std::vector<RoomInfo> lobbyRooms() const {
+        std::vector<RoomInfo> list;
+        for (const auto& r : rooms)
+            if (r->visible) list.push_back(r->info());
+        // This server's own rooms are known first hand; the others' as Redis last told.
+        if (cluster)
+            for (const ClusterRoom& r : clusterRooms)
+                if (r.info.visible && r.server != config.cluster.publicAddress) list.push_back(r.info);
+        return list;
+    }
 
     void sendRoomList(const Connection& c) {
         RoomList list;
-        for (const auto& r : rooms) {
-            if (!r->visible) continue;
-            if (list.rooms.size() == kMaxListedRooms) break;
-            list.rooms.push_back(r->info());
-        }
+        list.rooms = lobbyRooms();
+        if (list.rooms.size() > kMaxListedRooms) list.rooms.resize(kMaxListedRooms);
         send(c, list);
+    }
+
+    Room* roomNamed(const std::string& name) {
+        auto it = roomsByName.find(name);
+        return it == roomsByName.end() ? nullptr : it->second;
     }
 
     Room& createRoom(const std::string& name, int maxPlayers, bool open, bool visible) {
@@ -277,6 +311,12 @@ struct RoomServer::Impl {
 
     void handle(Connection& c, const JoinRandom&) {
         if (c.room) return fail(c, "join random", "already in a room");
+        if (c.asking) return fail(c, "join random", "already asking for a seat");
+        if (clusterReady()) return ask(c, SeatRequest{c.id, freshNonce(), false, {}, 0, true, true});
+        joinRandomHere(c);
+    }
+
+    void joinRandomHere(Connection& c) {
         for (const auto& r : rooms)
             if (r->open && r->visible && !r->full()) return enter(c, *r, false);
         send(c, JoinRandomFailed{kNoMatchFound, "No match found"});
@@ -284,17 +324,130 @@ struct RoomServer::Impl {
 
     void handle(Connection& c, const JoinOrCreate& m) {
         if (c.room) return fail(c, "join or create", "already in a room");
+        if (c.asking) return fail(c, "join or create", "already asking for a seat");
         auto name = cleanName(m.name, kMaxNameBytes);
         if (!name || name->empty()) return fail(c, "join or create", "the room name is not valid text");
-        if (auto it = roomsByName.find(*name); it != roomsByName.end()) {
-            Room& room = *it->second;
-            if (!room.open) return fail(c, "join or create", "room " + quoted(room.name) + " is closed");
-            if (room.full()) return fail(c, "join or create", "room " + quoted(room.name) + " is full");
-            return enter(c, room, false);
-        }
         // No room is ever larger than the cap; 0 asks for the cap.
         const int maxPlayers = m.maxPlayers <= 0 ? kMaxRoomPlayers : std::min(m.maxPlayers, kMaxRoomPlayers);
-        enter(c, createRoom(*name, maxPlayers, m.open, m.visible), true);
+        if (clusterReady()) return ask(c, SeatRequest{c.id, freshNonce(), true, *name, maxPlayers, m.open, m.visible});
+        joinOrCreateHere(c, *name, maxPlayers, m.open, m.visible);
+    }
+
+    void joinOrCreateHere(Connection& c, const std::string& name, int maxPlayers, bool open, bool visible) {
+        if (Room* room = roomNamed(name)) {
+            if (!room->open) return fail(c, "join or create", "room " + quoted(room->name) + " is closed");
+            if (room->full()) return fail(c, "join or create", "room " + quoted(room->name) + " is full");
+            return enter(c, *room, false);
+        }
+        enter(c, createRoom(name, maxPlayers, open, visible), true);
+    }
+
+    // --- the cluster -----------------------------------------------------------------------
+
+    bool clusterReady() {
+        if (!cluster || !cluster->up()) return false;
+        if (clusterSecret.empty()) clusterSecret = cluster->secret();
+        return !clusterSecret.empty();
+    }
+
+    std::uint64_t freshNonce() {
+        std::uint64_t n = 0;
+        while (n == 0) n = random();
+        return n;
+    }
+
+    void ask(Connection& c, SeatRequest r) {
+        c.asking = r;
+        cluster->request(std::move(r));
+    }
+
+    void onSeatAnswer(const SeatAnswer& a) {
+        auto it = connections.find(a.connection);
+        if (it == connections.end() || !it->second.asking || it->second.asking->nonce != a.nonce) return;
+        Connection& c = it->second;
+        const SeatRequest asked = *std::exchange(c.asking, std::nullopt);
+        if (c.closing || c.room) return;
+        const std::string operation = asked.named ? "join or create" : "join random";
+        switch (a.outcome) {
+            case SeatAnswer::Outcome::Unreachable:
+                // Redis went away meanwhile: this server's own rooms still take players.
+                if (asked.named) return joinOrCreateHere(c, asked.name, asked.maxPlayers, asked.open, asked.visible);
+                return joinRandomHere(c);
+            case SeatAnswer::Outcome::NoRoom:
+                return send(c, JoinRandomFailed{kNoMatchFound, "No match found"});
+            case SeatAnswer::Outcome::Closed:
+                return fail(c, operation, "room " + quoted(asked.name) + " is closed");
+            case SeatAnswer::Outcome::Full:
+                return fail(c, operation, "room " + quoted(asked.name) + " is full");
+            case SeatAnswer::Outcome::Seat:
+                break;
+        }
+        if (a.server == config.cluster.publicAddress) {
+            Ticket here{a.room, a.server, a.maxPlayers, a.open, a.visible, a.created, 0, a.nonce};
+            return seatByReservation(c, here, operation);
+        }
+        const Ticket ticket{a.room,    a.server,
+                            a.maxPlayers, a.open,
+                            a.visible, a.created,
+                            wallClockMs() + config.cluster.ticketLifeMs, a.nonce};
+        ++stats.handovers;
+        log("handover " + who(c) + " to " + a.server + " room " + quoted(a.room));
+        send(c, Handover{a.room, a.server, signTicket(ticket, clusterSecret)});
+    }
+
+    /// Seats a player in the seat Redis reserved for it here, making the room if it is not yet.
+    void seatByReservation(Connection& c, const Ticket& t, const std::string& operation) {
+        Room* room = roomNamed(t.room);
+        bool created = false;
+        if (!room) {
+            room = &createRoom(t.room, std::clamp(t.maxPlayers, 1, kMaxRoomPlayers), t.open, t.visible);
+            created = t.create;
+        } else if (!room->open) {
+            return fail(c, operation, "room " + quoted(room->name) + " is closed");
+        } else if (room->full()) {
+            if (operation == "join random") return send(c, JoinRandomFailed{kNoMatchFound, "No match found"});
+            return fail(c, operation, "room " + quoted(room->name) + " is full");
+        }
+        consumed.emplace_back(t.room, t.nonce);
+        enter(c, *room, created);
+    }
+
+    void handle(Connection& c, const JoinWithTicket& m) {
+        if (c.room) return fail(c, "join with ticket", "already in a room");
+        if (!cluster) return fail(c, "join with ticket", "this server is not in a cluster");
+        if (clusterSecret.empty()) clusterSecret = cluster->secret();
+        if (clusterSecret.empty()) return fail(c, "join with ticket", "the cluster's secret is not known yet");
+        Ticket t;
+        const TicketVerdict verdict =
+            checkTicket(m.ticket, clusterSecret, m.room, config.cluster.publicAddress, wallClockMs(), t);
+        if (verdict != TicketVerdict::Good) return fail(c, "join with ticket", std::string(verdictText(verdict)));
+        if (!usedTickets.emplace(t.nonce, t.expiresMs).second)
+            return fail(c, "join with ticket", "the ticket was used already");
+        seatByReservation(c, t, "join with ticket");
+    }
+
+    void serviceCluster() {
+        if (!cluster) return;
+        for (const std::string& line : cluster->logLines()) log(line);
+        for (const SeatAnswer& a : cluster->answers()) onSeatAnswer(a);
+    }
+
+    void clusterTimers(double t) {
+        if (!cluster) return;
+        if ((clusterDirty && t - lastPublish >= kTimerInterval) || t - lastPublish >= config.cluster.heartbeatSeconds) {
+            ServerSnapshot snapshot;
+            for (const auto& r : rooms) snapshot.rooms.push_back(r->info());
+            snapshot.consumed = std::exchange(consumed, {});
+            cluster->publish(std::move(snapshot));
+            lastPublish = t;
+            clusterDirty = false;
+        }
+        if (cluster->roomsVersion() != clusterRoomsVersion) {
+            clusterRooms = cluster->rooms(&clusterRoomsVersion);
+            roomListDirty = true;
+        }
+        const std::int64_t wall = wallClockMs();
+        std::erase_if(usedTickets, [&](const auto& u) { return u.second < wall; });
     }
 
     void handle(Connection& c, const LeaveRoom&) {
@@ -420,9 +573,11 @@ struct RoomServer::Impl {
     }
 
     void runTimers() {
+        serviceCluster();
         const double t = now();
         if (t - lastTimers < kTimerInterval) return;
         lastTimers = t;
+        clusterTimers(t);
         std::vector<std::pair<Room*, int>> expired;
         for (const auto& r : rooms)
             for (const Seat& s : r->seats)
@@ -469,6 +624,13 @@ std::unique_ptr<RoomServer> RoomServer::start(ServerConfig config, std::string& 
     // Thousands of players send in bursts; the kernel caps this at net.core.rmem_max / wmem_max.
     enet_socket_set_option(impl->host->socket, ENET_SOCKOPT_RCVBUF, 8 * 1024 * 1024);
     enet_socket_set_option(impl->host->socket, ENET_SOCKOPT_SNDBUF, 8 * 1024 * 1024);
+    if (config.cluster.enabled()) {
+        if (config.cluster.publicAddress.empty()) {
+            why = "a server in a cluster needs the public address its players reach it at";
+            return nullptr;
+        }
+        impl->cluster = std::make_unique<ClusterLink>(config.cluster);
+    }
     impl->config = std::move(config);
     impl->log("listening on " + impl->config.bindAddress + ":" + std::to_string(impl->host->address.port) + " for " +
               std::to_string(impl->config.maxPlayers) + " players");
@@ -516,6 +678,8 @@ void RoomServer::shutdown(int timeoutMs) {
         if (event.type == ENET_EVENT_TYPE_DISCONNECT)
             impl_->connections.erase(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(event.peer->data)));
     }
+    // Out of the cluster at once, so the lobby stops listing these rooms.
+    impl_->cluster.reset();
     impl_->log("stopped");
 }
 
@@ -525,6 +689,14 @@ ServerStats RoomServer::stats() const {
     for (const auto& r : impl_->rooms) s.seats += r->seats.size();
     s.rooms = impl_->rooms.size();
     return s;
+}
+
+std::vector<RoomInfo> RoomServer::lobbyRooms() const {
+    return impl_->lobbyRooms();
+}
+
+bool RoomServer::clusterUp() const {
+    return impl_->cluster && impl_->cluster->up();
 }
 
 std::vector<RoomInfo> RoomServer::rooms() const {

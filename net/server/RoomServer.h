@@ -9,6 +9,7 @@
 
 #include "net/Limits.h"
 #include "net/Messages.h"
+#include "net/server/ClusterSettings.h"
 
 namespace rh::net {
 
@@ -27,6 +28,8 @@ struct ServerConfig {
     std::uint32_t peerTimeoutMaxMs = 8000;
     std::string applicationId = kApplicationId;
     std::uint32_t protocolVersion = kProtocolVersion;
+    /// Set to join a cluster of servers sharing one lobby in Redis; unset, the server is alone.
+    ClusterSettings cluster;
     /// Where the one line per connect, join, leave and refusal goes.
     std::function<void(std::string_view)> log;
 };
@@ -42,6 +45,7 @@ struct ServerStats {
     std::uint64_t refused = 0;    ///< operations and connections refused
     std::uint64_t flooded = 0;    ///< messages dropped by the token bucket
     std::uint64_t floodDisconnects = 0;
+    std::uint64_t handovers = 0;  ///< players sent to another server of the cluster
 };
 
 /// The room server: a master that takes connections, a default lobby with its room list, and
@@ -66,6 +70,10 @@ public:
     [[nodiscard]] ServerStats stats() const;
     /// Every room, as the lobby lists them (visible or not).
     [[nodiscard]] std::vector<RoomInfo> rooms() const;
+    /// What the lobby lists: this server's rooms, or with a cluster, every server's as last read.
+    [[nodiscard]] std::vector<RoomInfo> lobbyRooms() const;
+    /// True while the server is in a cluster whose Redis answers.
+    [[nodiscard]] bool clusterUp() const;
 
 private:
     struct Impl;

@@ -1,6 +1,8 @@
 // roadhaven-server: the room server for online play, on a host of its own.
 #include <charconv>
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
 #include <cstdio>
 #include <iostream>
 #include <string_view>
@@ -15,11 +17,24 @@ void requestStop(int) {
 }
 
 constexpr std::string_view kUsage =
-    "usage: roadhaven-server [--port N] [--max-players N] [--bind ADDRESS] [--per-address N]\n";
+    "usage: roadhaven-server [--port N] [--max-players N] [--bind ADDRESS] [--per-address N]\n"
+    "                        [--redis HOST:PORT --public-address HOST:PORT [--cluster-secret-file PATH]]\n"
+    "  The cluster's ticket secret is the first line of PATH, or ROADHAVEN_CLUSTER_SECRET; with\n"
+    "  neither, the first server of the cluster makes a random one and keeps it in Redis.\n";
 
 bool number(std::string_view text, int low, int high, int& out) {
     const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
     return r.ec == std::errc() && r.ptr == text.data() + text.size() && out >= low && out <= high;
+}
+
+/// HOST:PORT, with a port of 1 to 65535.
+bool hostAndPort(std::string_view text, std::string& host, std::uint16_t& port) {
+    const auto colon = text.rfind(':');
+    int n = 0;
+    if (colon == std::string_view::npos || colon == 0 || !number(text.substr(colon + 1), 1, 65535, n)) return false;
+    host = std::string(text.substr(0, colon));
+    port = static_cast<std::uint16_t>(n);
+    return true;
 }
 
 }  // namespace
@@ -38,12 +53,34 @@ int main(int argc, char** argv) {
             config.connectionsPerAddress = n;
         } else if (a == "--bind" && hasValue) {
             config.bindAddress = argv[i + 1];
+        } else if (a == "--redis" && hasValue &&
+                   hostAndPort(argv[i + 1], config.cluster.redisHost, config.cluster.redisPort)) {
+        } else if (a == "--public-address" && hasValue) {
+            std::string host;
+            std::uint16_t port = 0;
+            if (!hostAndPort(argv[i + 1], host, port)) {
+                std::cerr << kUsage;
+                return 2;
+            }
+            config.cluster.publicAddress = argv[i + 1];
+        } else if (a == "--cluster-secret-file" && hasValue) {
+            std::ifstream file(argv[i + 1]);
+            if (!file || !std::getline(file, config.cluster.secret) || config.cluster.secret.empty()) {
+                std::cerr << "roadhaven-server: cannot read a secret from " << argv[i + 1] << "\n";
+                return 2;
+            }
         } else {
             std::cerr << kUsage;
             return 2;
         }
         ++i;
     }
+    if (config.cluster.enabled() != !config.cluster.publicAddress.empty()) {
+        std::cerr << "roadhaven-server: --redis and --public-address go together\n" << kUsage;
+        return 2;
+    }
+    if (const char* secret = std::getenv("ROADHAVEN_CLUSTER_SECRET"); secret && config.cluster.secret.empty())
+        config.cluster.secret = secret;
     config.log = [](std::string_view line) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
@@ -55,6 +92,8 @@ int main(int argc, char** argv) {
         std::cerr << "roadhaven-server: " << why << "\n";
         return 1;
     }
+    if (config.cluster.enabled() && config.cluster.secret.empty())
+        config.log("SERVER: no cluster secret set; using the cluster's random one kept in Redis");
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
     while (!stopRequested) server->service(20);

@@ -81,6 +81,20 @@ TEST_F(RoomServerTest, RoomsAreCappedAtSixteenAndListedInTheLobby) {
     EXPECT_EQ(last<RoomList>(watcher).rooms[0], (RoomInfo{"Big", 2, 16, true, true}));
 }
 
+TEST_F(RoomServerTest, ALobbyOfManyRoomsGetsTheWholeListThoughItIsLargerThanAClientMaySend) {
+    startServer();
+    constexpr int kRooms = 40;
+    for (int i = 0; i < kRooms; ++i) {
+        const int b = greetedBot("Host " + std::to_string(i));
+        bots->send(b, JoinOrCreate{"A Rather Long Room Name " + std::to_string(i), 4, true, true});
+        ASSERT_TRUE(pump([&] { return has<RoomJoined>(b); }));
+    }
+    const int browser = greetedBot("Browser");
+    bots->send(browser, JoinLobby{});
+    ASSERT_TRUE(pump([&] { return has<RoomList>(browser); }));
+    EXPECT_EQ(last<RoomList>(browser).rooms.size(), static_cast<std::size_t>(kRooms));
+}
+
 TEST_F(RoomServerTest, ChatLinesReachTheLobbyOrTheRoomTrimmedOrRefused) {
     const int a = greetedBot("A");
     const int b = greetedBot("B");
