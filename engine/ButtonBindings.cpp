@@ -10,8 +10,10 @@ namespace rh {
 
 namespace {
 
-/// What is wrong with a call of operation on target with argument, or nothing.
-std::string bindingProblem(ComponentId targetId, const std::string& operation, const Argument& argument) {
+/// What is wrong with a call of operation on target with argument, or nothing. given, when
+/// set, says what the argument is instead of its value.
+std::string bindingProblem(ComponentId targetId, const std::string& operation, const Argument& argument,
+                           const char* given = nullptr) {
     const Component* target = resolveComponent(targetId);
     const ComponentType* type = target ? target->type() : nullptr;
     if (!target) return operation + " on a component that is gone";
@@ -19,10 +21,10 @@ std::string bindingProblem(ComponentId targetId, const std::string& operation, c
     const OperationInfo* op = type->operation(operation);
     if (!op) return type->name + "." + operation + ", which " + type->name + " does not declare";
     if (std::string why; op->accepts && !op->accepts(argument, why)) {
-        const std::string given = std::holds_alternative<std::monostate>(argument)
-                                      ? " with no argument"
-                                      : " with \"" + argumentText(argument) + "\"";
-        return type->name + "." + operation + given + ", which " + why;
+        const std::string with = given                                               ? std::string(given)
+                                 : std::holds_alternative<std::monostate>(argument) ? " with no argument"
+                                                                                    : " with \"" + argumentText(argument) + "\"";
+        return type->name + "." + operation + with + ", which " + why;
     }
     return {};
 }
@@ -43,7 +45,8 @@ int checkButtonBindings(World& world, Log& log) {
         } else if (const auto* field = dynamic_cast<const UiTextField*>(c)) {
             // A field without a binding is fine (it only collects text); one with a binding must take a text.
             if (field->onSubmit.operation.empty()) continue;
-            const std::string problem = bindingProblem(field->onSubmit.target, field->onSubmit.operation, Argument{std::string()});
+            const std::string problem = bindingProblem(field->onSubmit.target, field->onSubmit.operation,
+                                                         Argument{std::string()}, " with the typed text");
             if (problem.empty()) continue;
             log.line("UI: field \"" + field->object().name() + "\" calls " + problem);
             ++bad;
