@@ -744,7 +744,8 @@ void GlRenderer::drawCanvas(const SceneScan& scan, int width, int height, const 
             const Vec2 box{std::max(r.size().x - 2 * pad, 1.0f), r.size().y};
             const bool empty = f.text.empty();
             const std::string& shown = empty ? f.placeholder : f.text;
-            float caretX = r.min.x + pad;
+            // Before an empty field's placeholder, after the last letter otherwise.
+            float caretX = r.min.x + pad - 7 * canvas;
             if (!shown.empty()) {
                 const Color c = faded(empty ? UiStyle::kMuted : UiStyle::kWhite);
                 for (const TextQuad& q : laidOut(shown, false, f.fontSize * canvas, TextAlign::Left, {box.x, box.y})) {

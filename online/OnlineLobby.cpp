@@ -68,13 +68,12 @@ void OnlineLobby::NewNickname() {
 void OnlineLobby::SetNickname(const std::string& typed) {
     const std::string name(trimmed(TextInput::acceptable(typed, kNicknameBytes)));
     if (!name.empty()) Multiplayer::setNickname(name);
+    // The name shows above; the field is ready for the next one.
+    NicknameField.setText("");
     showNickname();
 }
 
-void OnlineLobby::showNickname() {
-    NicknameText.setText(Multiplayer::nickname());
-    NicknameField.setText(Multiplayer::nickname());
-}
+void OnlineLobby::showNickname() { NicknameText.setText(Multiplayer::nickname()); }
 
 void OnlineLobby::CreateRoom() {
     if (joining_ || !Multiplayer::inLobby()) return;

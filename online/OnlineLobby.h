@@ -35,7 +35,7 @@ public:
 
     void NewNickname();
     /// Takes a typed nickname: at most 32 bytes of UTF-8, spaces around it dropped; an empty
-    /// one keeps the old name.
+    /// one keeps the old name. The field empties either way.
     void SetNickname(const std::string& typed);
     void CreateRoom();
     void JoinRoom(int entry);

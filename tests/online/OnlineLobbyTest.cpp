@@ -49,15 +49,16 @@ TEST_F(OnlineLobbyScene, ListsEachOpenVisibleRoomWithItsFillAndSaysChatLines) {
     ASSERT_EQ(run("press New Nickname"), "ok");
     EXPECT_TRUE(Multiplayer::nickname().starts_with("New Player "));
     EXPECT_EQ(field("OnlineLobby.NicknameText"), Multiplayer::nickname());
-    EXPECT_EQ(field("OnlineLobby.NicknameField"), Multiplayer::nickname());
+    EXPECT_EQ(field("OnlineLobby.NicknameField"), "");
 
     // A typed nickname: spaces around it go, and one of only spaces keeps the old name.
     ASSERT_EQ(run("type Nickname Field   Kiwi Racer  "), "ok");
     EXPECT_EQ(Multiplayer::nickname(), "Kiwi Racer");
     EXPECT_EQ(field("OnlineLobby.NicknameText"), "Kiwi Racer");
+    EXPECT_EQ(field("OnlineLobby.NicknameField"), "") << "ready for the next name";
     ASSERT_EQ(run("type Nickname Field    "), "ok");
     EXPECT_EQ(Multiplayer::nickname(), "Kiwi Racer");
-    EXPECT_EQ(field("OnlineLobby.NicknameField"), "Kiwi Racer");
+    EXPECT_EQ(field("OnlineLobby.NicknameText"), "Kiwi Racer");
 
     // Twenty two-byte letters are cut to the sixteen that fit in the protocol's 32 bytes, as the server would keep them.
     std::string accents;
