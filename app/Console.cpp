@@ -15,6 +15,7 @@
 #include "platform/Physics.h"
 #include "platform/UiButton.h"
 #include "platform/UiRect.h"
+#include "platform/UiTextField.h"
 #include "app/SceneConsole.h"
 #include "vehicle/VehicleConsole.h"
 
@@ -92,6 +93,7 @@ Console::Console(Engine& engine) : engine_(engine) {
     own("press", "press <object name>", &Console::press);
     own("drag", "drag <object name> <x> <y>", &Console::drag);
     own("release", "release <object name>", &Console::release);
+    own("type", "type <object name> <text>", &Console::typeInto);
     own("pos", "pos <object name>", &Console::pos);
     own("ray", "ray <x> <y> <z> <dx> <dy> <dz> [distance]", &Console::ray);
     for (ConsoleCommand& command : SceneConsole::commands(engine_)) add(std::move(command));
@@ -301,6 +303,38 @@ std::string Console::touch(std::string_view name, bool down, Vec2 at) {
         Ui::pointerUp(o, {liftAt, 0});
     }
     return "ok";
+}
+
+std::string Console::typeInto(std::string_view rest) {
+    // The object name may hold spaces, and so may the text: the shortest leading words that
+    // name an object with a text field are the name, the rest is what is typed.
+    rest = trimSpace(rest);
+    if (rest.empty()) return error("type needs an object name and a text");
+    UiTextField* field = nullptr;
+    ObjectRef named;
+    std::string_view typed;
+    for (std::size_t end = rest.find(' ');; end = rest.find(' ', end + 1)) {
+        const std::string_view name = rest.substr(0, end);
+        if (const ObjectRef o = SceneConsole::resolve(engine_.world(), name)) {
+            if (!named) named = o;
+            if ((field = o.get<UiTextField>())) {
+                named = o;
+                typed = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+                break;
+            }
+        }
+        if (end == std::string_view::npos) break;
+    }
+    if (!field) {
+        if (named) return error(named.name() + " is not a text field");
+        return error("no object named " + std::string(rest.substr(0, rest.find(' '))));
+    }
+    if (!field->enabled) return error("field disabled");
+    if (!named.shownInScene()) return error("field hidden");
+    field->focus();
+    field->setText(typed);
+    if (field->onSubmit.operation.empty()) return "ok";
+    return field->submit() ? "ok" : error("the field's submit did not run");
 }
 
 std::string Console::pos(std::string_view name) {

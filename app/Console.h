@@ -48,6 +48,7 @@ private:
     std::string axis(std::string_view arguments);
     std::string press(std::string_view arguments);
     std::string drag(std::string_view arguments);
+    std::string typeInto(std::string_view arguments);
     std::string release(std::string_view arguments);
     std::string pos(std::string_view arguments);
     std::string ray(std::string_view arguments);

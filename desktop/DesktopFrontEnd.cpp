@@ -147,6 +147,7 @@ void DesktopFrontEnd::pollEvents() {
         }
         input_.handle(e, scan_.ui, drawable, windowSize);
     }
+    input_.syncTextInput();
 }
 
 bool DesktopFrontEnd::pressOnAd(Vec2 screen) {

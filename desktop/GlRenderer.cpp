@@ -6,6 +6,7 @@
 
 #include "platform/Meshes.h"
 #include "platform/UiRect.h"
+#include "platform/UiStyle.h"
 
 namespace rh::gfx {
 namespace {
@@ -729,6 +730,33 @@ void GlRenderer::drawCanvas(const SceneScan& scan, int width, int height, const 
             for (const TextQuad& q : laidOut(e.text->text, e.text->bold, e.text->fontSize * canvas,
                                                 e.text->align, {size.x, size.y}))
                 quad(r.min.x + q.x0, r.min.y + q.y0, r.min.x + q.x1, r.min.y + q.y1, {q.u0, q.v0, q.u1, q.v1}, c, 0, 2);
+        }
+        if (e.field) {
+            // A dark panel, the text (or its dimmed placeholder) from the left, and while the field
+            // has the keyboard an accent underline and a caret that blinks twice a second.
+            const UiTextField& f = *e.field;
+            const bool focused = f.focused();
+            auto faded = [&](Color c) { return Color{c.r, c.g, c.b, c.a * e.fade}; };
+            const float radius = std::min({12 * canvas, r.size().x * 0.5f, r.size().y * 0.5f});
+            quad(r.min.x, r.min.y, r.max.x, r.max.y, {0, 0, 0, 0}, faded(UiStyle::kPanelSolid), radius, 0);
+            if (focused) quad(r.min.x + radius, r.min.y, r.max.x - radius, r.min.y + 3 * canvas, {0, 0, 0, 0}, faded(UiStyle::kAccent), 0, 0);
+            const float pad = 18 * canvas;
+            const Vec2 box{std::max(r.size().x - 2 * pad, 1.0f), r.size().y};
+            const bool empty = f.text.empty();
+            const std::string& shown = empty ? f.placeholder : f.text;
+            // Before an empty field's placeholder, after the last letter otherwise.
+            float caretX = r.min.x + pad - 7 * canvas;
+            if (!shown.empty()) {
+                const Color c = faded(empty ? UiStyle::kMuted : UiStyle::kWhite);
+                for (const TextQuad& q : laidOut(shown, false, f.fontSize * canvas, TextAlign::Left, {box.x, box.y})) {
+                    quad(r.min.x + pad + q.x0, r.min.y + q.y0, r.min.x + pad + q.x1, r.min.y + q.y1, {q.u0, q.v0, q.u1, q.v1}, c, 0, 2);
+                    if (!empty) caretX = std::max(caretX, r.min.x + pad + q.x1);
+                }
+            }
+            if (focused && (frames_ / 30) % 2 == 0) {
+                const float h = f.fontSize * canvas * 0.5f, cy = r.center().y;
+                quad(caretX + 2 * canvas, cy - h, caretX + 5 * canvas, cy + h, {0, 0, 0, 0}, faded(UiStyle::kWhite), 0, 0);
+            }
         }
     }
     // The atlas started over while laying out: this frame's letters point at cleared space.

@@ -7,6 +7,7 @@
 
 #include "platform/Input.h"
 #include "platform/UiRect.h"
+#include "platform/UiTextField.h"
 
 namespace rh::input {
 namespace {
@@ -71,9 +72,44 @@ InputRouter::~InputRouter() {
 void InputRouter::pointerDown(int pointer, Vec2 at, const std::vector<gfx::UiElement>& ui) {
     if (held_.count(pointer)) pointerUp(pointer, at);
     const ObjectRef target = pointerTarget(ui, at);
-    if (!target) return;
-    held_[pointer] = {target, at};
-    Ui::pointerDown(target, {at, pointer});
+    // A press anywhere but on the field that has the keyboard takes the keyboard from it.
+    if (UiTextField* field = UiTextField::focusedField(); field && field->object() != target) field->blur();
+    if (target) {
+        held_[pointer] = {target, at};
+        Ui::pointerDown(target, {at, pointer});
+    }
+    syncTextInput();
+}
+
+void InputRouter::syncTextInput() {
+    const bool now = UiTextField::focusedField() != nullptr;
+    if (now == typing_) return;
+    typing_ = now;
+    if (typing_) {
+        SDL_StartTextInput();
+        // The letters typed are the field's: keys held for driving let go.
+        keysDown_.clear();
+        keyboardChanged();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
+void InputRouter::typingKey(const SDL_Event& e) {
+    UiTextField* field = UiTextField::focusedField();
+    if (!field) return;
+    switch (e.key.keysym.scancode) {
+        case SDL_SCANCODE_BACKSPACE: field->backspace(); break;  // repeats while held
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            if (!e.key.repeat) field->submit();
+            break;
+        case SDL_SCANCODE_ESCAPE:
+            if (!e.key.repeat) field->blur();
+            break;
+        default: break;
+    }
+    syncTextInput();
 }
 
 void InputRouter::pointerMove(int pointer, Vec2 at) {
@@ -145,6 +181,7 @@ void InputRouter::handle(const SDL_Event& e, const std::vector<gfx::UiElement>& 
     const float sx = window.x > 0 ? drawable.x / window.x : 1.0f;
     const float sy = window.y > 0 ? drawable.y / window.y : 1.0f;
     auto fromWindow = [&](float x, float y) { return Vec2{x * sx, drawable.y - y * sy}; };
+    syncTextInput();
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
@@ -171,8 +208,16 @@ void InputRouter::handle(const SDL_Event& e, const std::vector<gfx::UiElement>& 
                 pointerUp(p, {e.tfinger.x * drawable.x, (1 - e.tfinger.y) * drawable.y});
             }
             break;
+        case SDL_TEXTINPUT:
+            if (UiTextField* field = UiTextField::focusedField()) field->type(e.text.text);
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
+            // Key releases still pass while typing, so a key held before the field took the keyboard comes up.
+            if (typing_ && e.type == SDL_KEYDOWN) {
+                typingKey(e);
+                break;
+            }
             if (e.key.repeat) break;
             const int code = e.key.keysym.scancode;
             std::erase(keysDown_, code);

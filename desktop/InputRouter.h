@@ -38,6 +38,13 @@ public:
     /// so no button clicks; otherwise each lifts where it is.
     void releaseAll(bool cancel = false);
 
+    /// Follows the text field that has the keyboard: SDL's text input runs while one has it, and
+    /// keys held when a field takes the keyboard let go of the game's axes. Called before each
+    /// event and once a frame, since the game or the console may move the focus too.
+    void syncTextInput();
+    /// Whether typed keys go to a text field rather than the game.
+    [[nodiscard]] bool typing() const { return typing_; }
+
     /// Buttons held down by a pointer that is still over them: drawn with the pressed look.
     [[nodiscard]] std::vector<ObjectId> pressedButtons() const;
     /// How many pointers hold something.
@@ -56,6 +63,8 @@ private:
     };
 
     void setDevice(std::string_view axis, Device device, float value);
+    /// A key pressed while a field has the keyboard: editing keys edit, the rest do nothing.
+    void typingKey(const SDL_Event& e);
     void keyboardChanged();
     int fingerPointer(std::int64_t finger, bool create);
 
@@ -66,6 +75,7 @@ private:
     std::vector<_SDL_GameController*> pads_;
     float triggers_[2] = {0, 0};
     float leftY_ = 0;
+    bool typing_ = false;
 };
 
 }  // namespace rh::input

@@ -31,6 +31,7 @@ SceneScanner::Kind SceneScanner::kindOf(Component& c) {
     else if (dynamic_cast<UiImage*>(&c)) k = kUiImage;
     else if (dynamic_cast<UiText*>(&c)) k = kUiText;
     else if (dynamic_cast<UiButton*>(&c)) k = kUiButton;
+    else if (dynamic_cast<UiTextField*>(&c)) k = kUiTextField;
     else if (dynamic_cast<UiRect*>(&c)) k = kUiRect;
     kinds_.emplace(t, k);
     return k;
@@ -95,6 +96,9 @@ void SceneScanner::visit(World& world, const GameObject& o, const Mat4& parent, 
             case kUiButton:
                 element.button = static_cast<const UiButton*>(&c);
                 break;
+            case kUiTextField:
+                element.field = static_cast<const UiTextField*>(&c);
+                break;
             case kUiRect:
                 rect = static_cast<const UiRect*>(&c);
                 break;
@@ -104,7 +108,7 @@ void SceneScanner::visit(World& world, const GameObject& o, const Mat4& parent, 
         if (c.callbacks() & Component::kPointer) element.takesPointer = true;
     }
     if (rect) {
-        if (element.button && !element.button->enabled) fade *= 0.5f;
+        if ((element.button && !element.button->enabled) || (element.field && !element.field->enabled)) fade *= 0.5f;
         element.object = ObjectRef(o.id);
         element.rect = rect->screenRect();
         element.fade = fade;

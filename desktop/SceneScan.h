@@ -15,6 +15,7 @@
 #include "platform/UiButton.h"
 #include "platform/UiImage.h"
 #include "platform/UiText.h"
+#include "platform/UiTextField.h"
 
 namespace rh {
 class World;
@@ -40,6 +41,7 @@ struct UiElement {
     const UiImage* image = nullptr;
     const UiText* text = nullptr;
     const UiButton* button = nullptr;
+    const UiTextField* field = nullptr;
     bool takesPointer = false;  ///< a component on it takes press, drag and release
     float fade = 1;             ///< below 1 inside a disabled button
 };
@@ -69,7 +71,7 @@ public:
     void scan(World& world, SceneScan& out);
 
 private:
-    enum Kind : std::uint8_t { kOther, kRenderer, kCamera, kLight, kEnvironment, kText3D, kSound, kUiImage, kUiText, kUiButton, kUiRect };
+    enum Kind : std::uint8_t { kOther, kRenderer, kCamera, kLight, kEnvironment, kText3D, kSound, kUiImage, kUiText, kUiButton, kUiTextField, kUiRect };
     Kind kindOf(Component& c);
     void visit(World& world, const GameObject& o, const Mat4& parent, float fade, SceneScan& out);
 

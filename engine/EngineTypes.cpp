@@ -12,6 +12,7 @@
 #include "platform/UiImage.h"
 #include "platform/UiRect.h"
 #include "platform/UiText.h"
+#include "platform/UiTextField.h"
 #include "platform/WalkPose.h"
 
 namespace rh {
@@ -33,6 +34,8 @@ void declareEngineTypes(TypeRegistry& r) {
     r.component<UiText>("UiText").field("text", &UiText::text).field("fontSize", &UiText::fontSize);
     r.component<UiImage>("UiImage").field("sprite", &UiImage::sprite);
     r.component<UiButton>("UiButton").field("enabled", &UiButton::enabled);
+    r.component<UiTextField>("UiTextField").field("text", &UiTextField::text).field("maxBytes", &UiTextField::maxBytes)
+        .field("enabled", &UiTextField::enabled).property("focused", &UiTextField::focused);
     r.component<UiRect>("UiRect").field("position", &UiRect::position).field("size", &UiRect::size);
     r.component<Text3D>("Text3D").field("text", &Text3D::text);
     r.component<Light>("Light").field("intensity", &Light::intensity);

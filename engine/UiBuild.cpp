@@ -48,4 +48,14 @@ UiButton& button(ObjectRef parent, std::string_view name, std::string label, con
     return b;
 }
 
+UiTextField& textField(ObjectRef parent, std::string_view name, const Place& place, int maxBytes,
+                       std::string placeholder, float fontSize) {
+    ObjectRef o = node(parent, name, place);
+    auto& f = o.add<UiTextField>();
+    f.maxBytes = maxBytes;
+    f.placeholder = std::move(placeholder);
+    f.fontSize = fontSize;
+    return f;
+}
+
 }  // namespace rh::UiBuild

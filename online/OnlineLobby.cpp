@@ -7,6 +7,14 @@ namespace rh {
 namespace {
 
 constexpr int kRoomSize = 4;
+constexpr std::size_t kNicknameBytes = 32;
+constexpr std::size_t kChatBytes = 128;
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
 
 std::string randomNickname() { return "New Player " + std::to_string(Random::range(0, 99999)); }
 
@@ -23,7 +31,7 @@ RoomOptions roomOptions() {
 void OnlineLobby::onStart() {
     lobbyScene_ = Scenes::current();
     if (Multiplayer::nickname().empty()) Multiplayer::setNickname(randomNickname());
-    NicknameText.setText(Multiplayer::nickname());
+    showNickname();
     showRooms();
     showChat();
     if (Multiplayer::inLobby()) {
@@ -54,8 +62,18 @@ void OnlineLobby::onJoinedLobby() {
 
 void OnlineLobby::NewNickname() {
     Multiplayer::setNickname(randomNickname());
-    NicknameText.setText(Multiplayer::nickname());
+    showNickname();
 }
+
+void OnlineLobby::SetNickname(const std::string& typed) {
+    const std::string name(trimmed(TextInput::acceptable(typed, kNicknameBytes)));
+    if (!name.empty()) Multiplayer::setNickname(name);
+    // The name shows above; the field is ready for the next one.
+    NicknameField.setText("");
+    showNickname();
+}
+
+void OnlineLobby::showNickname() { NicknameText.setText(Multiplayer::nickname()); }
 
 void OnlineLobby::CreateRoom() {
     if (joining_ || !Multiplayer::inLobby()) return;
@@ -105,10 +123,14 @@ void OnlineLobby::showRooms() {
     }
 }
 
-void OnlineLobby::SendChat(int phrase) {
-    if (phrase < 0 || static_cast<std::size_t>(phrase) >= ChatPhrases.size()) return;
-    Multiplayer::sendChat(ChatPhrases[static_cast<std::size_t>(phrase)]);
+void OnlineLobby::SendChat(const std::string& typed) {
+    const std::string line(trimmed(TextInput::acceptable(typed, kChatBytes)));
+    // A line that could not go (not connected yet) stays in the field to send again.
+    if (!line.empty() && !Multiplayer::sendChat(line)) return;
+    ChatField.setText("");
 }
+
+void OnlineLobby::SendTypedChat() { SendChat(ChatField.text()); }
 
 void OnlineLobby::onChatLine(const std::string& nickname, const std::string& text) {
     chat_.push_back(nickname + ": " + text);

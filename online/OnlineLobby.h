@@ -8,6 +8,7 @@
 #include "platform/Multiplayer.h"
 #include "platform/Object.h"
 #include "platform/UiText.h"
+#include "platform/UiTextField.h"
 
 namespace rh {
 
@@ -19,12 +20,13 @@ public:
     static constexpr int kChatLines = 6;
 
     ObjectRef Canvas;                  ///< the lobby's screen, hidden once a room is joined
-    TextRef NicknameText;
+    TextRef NicknameText;               ///< the name the others see
+    TextFieldRef NicknameField;         ///< typing a new one; Enter sets it
     TextRef StatusText;
     std::vector<ObjectRef> RoomEntries;  ///< browser entries, shown one per listed room
     std::vector<TextRef> RoomEntryTexts;
     std::vector<TextRef> ChatLines;      ///< the latest lines, oldest first
-    std::vector<std::string> ChatPhrases;  ///< what the chat buttons say
+    TextFieldRef ChatField;              ///< the line being typed; Enter or SEND says it
     ObjectRef LoadingPanel;
     int RoomScene = 14;
 
@@ -32,9 +34,15 @@ public:
     void onFrame() override;
 
     void NewNickname();
+    /// Takes a typed nickname: at most 32 bytes of UTF-8, spaces around it dropped; an empty
+    /// one keeps the old name. The field empties either way.
+    void SetNickname(const std::string& typed);
     void CreateRoom();
     void JoinRoom(int entry);
-    void SendChat(int phrase);
+    /// Says a typed line (at most 128 bytes of UTF-8) and empties the chat field.
+    void SendChat(const std::string& typed);
+    /// The SEND button: says what the chat field holds.
+    void SendTypedChat();
     void ExitLobby();
 
     void onConnectedToMaster() override;
@@ -53,6 +61,7 @@ private:
     void enterRoom();
     void showRooms();
     void showChat();
+    void showNickname();
 
     std::vector<NetRoomInfo> rooms_;
     std::deque<std::string> chat_;

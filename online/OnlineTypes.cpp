@@ -45,17 +45,20 @@ void declareOnlineTypes(TypeRegistry& r) {
     r.component<OnlineLobby>("OnlineLobby")
         .field("Canvas", &OnlineLobby::Canvas)
         .field("NicknameText", &OnlineLobby::NicknameText)
+        .field("NicknameField", &OnlineLobby::NicknameField)
         .field("StatusText", &OnlineLobby::StatusText)
         .field("RoomEntries", &OnlineLobby::RoomEntries)
         .field("RoomEntryTexts", &OnlineLobby::RoomEntryTexts)
         .field("ChatLines", &OnlineLobby::ChatLines)
-        .field("ChatPhrases", &OnlineLobby::ChatPhrases)
+        .field("ChatField", &OnlineLobby::ChatField)
         .field("LoadingPanel", &OnlineLobby::LoadingPanel)
         .field("RoomScene", &OnlineLobby::RoomScene)
         .operation("NewNickname", &OnlineLobby::NewNickname)
+        .operation("SetNickname", &OnlineLobby::SetNickname)
         .operation("CreateRoom", &OnlineLobby::CreateRoom)
         .operation("JoinRoom", &OnlineLobby::JoinRoom)
         .operation("SendChat", &OnlineLobby::SendChat)
+        .operation("SendTypedChat", &OnlineLobby::SendTypedChat)
         .operation("ExitLobby", &OnlineLobby::ExitLobby);
 }
 

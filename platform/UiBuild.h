@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/UiButton.h"
+#include "platform/UiTextField.h"
 #include "platform/UiImage.h"
 #include "platform/UiRect.h"
 #include "platform/UiStyle.h"
@@ -47,5 +48,9 @@ ObjectRef text(ObjectRef parent, std::string_view name, std::string line, const 
 /// returned button.
 UiButton& button(ObjectRef parent, std::string_view name, std::string label, const Place& place,
                  const Button& style = {});
+/// A one-line text field holding at most maxBytes, with a dimmed placeholder while empty; bind
+/// its Enter with the returned field.
+UiTextField& textField(ObjectRef parent, std::string_view name, const Place& place, int maxBytes,
+                       std::string placeholder = {}, float fontSize = 34);
 
 }  // namespace rh::UiBuild

@@ -42,11 +42,15 @@ void buildBackdrop() {
 void buildNickname(ObjectRef canvas, OnlineLobby& lobby) {
     ObjectRef box = panel(
         canvas, "Nickname Panel",
-        {.anchor = Anchor::kTopLeft, .offset = {60, -60}, .size = {560, 200}, .pivot = Anchor::kTopLeft}, kSidePanel);
-    text(box, "Nickname Label", "NICKNAME", {.anchor = {0.5f, 0.8f}, .size = {500, 50}}, bodyText(30, kMuted));
+        {.anchor = Anchor::kTopLeft, .offset = {60, -60}, .size = {520, 270}, .pivot = Anchor::kTopLeft}, kSidePanel);
+    text(box, "Nickname Label", "NICKNAME", {.anchor = {0.5f, 0.85f}, .size = {500, 50}}, bodyText(30, kMuted));
     lobby.NicknameText =
-        text(box, "Nickname Text", "", {.anchor = {0.5f, 0.52f}, .size = {500, 70}}, boldText(44)).get<UiText>();
-    button(box, "New Nickname", "NEW NAME", {.anchor = {0.5f, 0.18f}, .size = {300, 64}}, buttonLook(28))
+        text(box, "Nickname Text", "", {.anchor = {0.5f, 0.62f}, .size = {500, 70}}, boldText(44)).get<UiText>();
+    // Type a name and press Enter, or let NEW NAME pick one.
+    UiTextField& field = textField(box, "Nickname Field", {.anchor = {0.36f, 0.2f}, .size = {310, 70}}, 32, "Type a new name");
+    field.bind(lobby, "SetNickname");
+    lobby.NicknameField = field;
+    button(box, "New Nickname", "NEW NAME", {.anchor = {0.82f, 0.2f}, .size = {150, 70}}, buttonLook(22))
         .bind(lobby, "NewNickname");
 }
 
@@ -76,19 +80,18 @@ void buildBrowser(ObjectRef canvas, OnlineLobby& lobby) {
 void buildChat(ObjectRef canvas, OnlineLobby& lobby) {
     ObjectRef box =
         panel(canvas, "Chat Panel",
-              {.anchor = Anchor::kTopRight, .offset = {-60, -60}, .size = {560, 620}, .pivot = Anchor::kTopRight},
+              {.anchor = Anchor::kTopRight, .offset = {-60, -60}, .size = {520, 620}, .pivot = Anchor::kTopRight},
               kSidePanel);
     text(box, "Chat Title", "CHAT", {.anchor = {0.5f, 0.92f}, .size = {500, 60}}, boldText(40));
     for (int l = 0; l < OnlineLobby::kChatLines; ++l)
         lobby.ChatLines.push_back(text(box, "Chat Line " + std::to_string(l), "",
-                                       {.anchor = {0.5f, 0.8f - 0.09f * static_cast<float>(l)}, .size = {520, 50}},
+                                       {.anchor = {0.5f, 0.8f - 0.09f * static_cast<float>(l)}, .size = {480, 50}},
                                        bodyText(26).aligned(TextAlign::Left))
                                       .get<UiText>());
-    lobby.ChatPhrases = {"Hi!", "Race me?", "Good game"};
-    for (std::size_t p = 0; p < lobby.ChatPhrases.size(); ++p)
-        button(box, "Chat " + std::to_string(p), lobby.ChatPhrases[p],
-               {.anchor = {0.19f + 0.31f * static_cast<float>(p), 0.1f}, .size = {160, 70}}, buttonLook(24))
-            .bind(lobby, "SendChat", static_cast<int>(p));
+    UiTextField& field = textField(box, "Chat Field", {.anchor = {0.38f, 0.1f}, .size = {340, 70}}, 128, "Say something", 28);
+    field.bind(lobby, "SendChat");
+    lobby.ChatField = field;
+    button(box, "Send Chat", "SEND", {.anchor = {0.84f, 0.1f}, .size = {130, 70}}, buttonLook(24)).bind(lobby, "SendTypedChat");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/UiButton.h"
+#include "platform/UiTextField.h"
 #include "platform/UiRect.h"
 #include "tests/support/EngineFixture.h"
 
@@ -193,6 +194,51 @@ TEST_F(ConsoleTest, PressClicksOnlyAShownEnabledButton) {
     EXPECT_EQ(second->Score, 3);
 }
 
+TEST_F(ConsoleTest, TypeFillsAFieldAsTypedAndPressesEnter) {
+    createObject("title");  // a name that only starts the field's
+    auto& titleField = createObject("title field").add<UiTextField>();
+    titleField.maxBytes = 8;
+    titleField.bind(*first, "Rename");
+    createObject("note field").add<UiTextField>();
+    struct Case {
+        const char* line;
+        const char* answer;
+        const char* title;  // what the bound operation was given
+    };
+    const Case cases[] = {
+        {"type title field Grand", "ok", "Grand"},
+        {"type title field Grand Prix", "ok", "Grand Pr"},       // eight bytes
+        {"type title field Caf\xc3\xa9 Bleu", "ok", "Caf\xc3\xa9 Bl"},  // the é counts two
+        {"type title field 1234567\xc3\xa9", "ok", "1234567"},   // no half letter
+        {"type title field \xff\xfeok", "ok", "ok"},
+        {"type title field", "ok", ""},
+        {"type title Grand", "error title is not a text field", ""},
+        {"type nothing here", "error no object named nothing", ""},
+        {"type", "error type needs an object name and a text", ""},
+    };
+    for (const Case& c : cases) {
+        first->Title = "";
+        EXPECT_EQ(run(c.line), c.answer) << c.line;
+        EXPECT_EQ(first->Title, c.title) << c.line;
+    }
+    auto* field = findObject("title field").get<UiTextField>();
+    EXPECT_TRUE(field->focused());
+    EXPECT_EQ(run("get UiTextField.focused"), "ok true");
+    EXPECT_EQ(run("type note field  a note"), "ok") << "a field with no binding only takes the text";
+    EXPECT_EQ(run("get UiTextField#1.text"), "ok  a note");
+    EXPECT_FALSE(field->focused()) << "the other field has the keyboard now";
+
+    field->enabled = false;
+    EXPECT_EQ(run("type title field Grand"), "error field disabled");
+    field->enabled = true;
+    findObject("title field").hide();
+    EXPECT_EQ(run("type title field Grand"), "error field hidden");
+    findObject("title field").show();
+    findObject("first probe").destroy();
+    frames(1);
+    EXPECT_EQ(run("type title field Grand"), "error the field's submit did not run");
+}
+
 TEST_F(ConsoleTest, DragTouchesDownFirstAndReleaseLiftsWhereTheFingerIs) {
     EXPECT_EQ(run("drag left stick 10 20"), "ok");
     EXPECT_EQ(run("drag left stick 30.5 40"), "ok");
@@ -215,7 +261,7 @@ TEST_F(ConsoleTest, AxisSetsAVirtualAxisAndQuitStops) {
 
 TEST_F(ConsoleTest, HelpNamesEveryCommandAndTellsHowOneIsWritten) {
     EXPECT_EQ(run("help"),
-              "ok load frames scene scenes call get state store axis press drag release pos ray spawn templates place "
+              "ok load frames scene scenes call get state store axis press drag release type pos ray spawn templates place "
               "velocity probe count ads drive enter exit online stats log quit help");
     EXPECT_EQ(run("help drive"), "ok drive <throttle -1..1> <steer -1..1> <handbrake 0|1>");
     EXPECT_EQ(run("help   frames"), "ok frames <n> [dt]");

@@ -12,6 +12,7 @@
 #include "platform/UiButton.h"
 #include "platform/UiImage.h"
 #include "platform/UiRect.h"
+#include "platform/UiTextField.h"
 #include "tests/desktop/RenderFixture.h"
 
 namespace rh::test {
@@ -31,9 +32,19 @@ private:
     void note(const char* what, const PointerEvent& e) { events.push_back(std::string(what) + " " + std::to_string(e.pointer)); }
 };
 
+/// Notes what Enter in a text field said.
+class SaidLog : public Component {
+public:
+    std::vector<std::string> said;
+    void Said(const std::string& s) { said.push_back(s); }
+};
+
 void declarePointerLog() {
     static bool done = false;
-    if (!done) TypeRegistry::instance().component<PointerLog>("PointerLog").operation("Clicked", &PointerLog::Clicked);
+    if (!done) {
+        TypeRegistry::instance().component<PointerLog>("PointerLog").operation("Clicked", &PointerLog::Clicked);
+        TypeRegistry::instance().component<SaidLog>("SaidLog").operation("Said", &SaidLog::Said);
+    }
     done = true;
 }
 
@@ -79,6 +90,25 @@ protected:
         e.type = type;
         e.key.keysym.scancode = code;
         SDL_PushEvent(&e);
+    }
+
+    void typed(const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+        SDL_PushEvent(&e);
+    }
+    /// A text field in the lower left, clear of the showcase's button, bound to a SaidLog.
+    UiTextField& addField() {
+        ObjectRef o = createObject("Typing Field");
+        auto& rect = o.add<UiRect>();
+        rect.anchor = rect.pivot = {0, 0};
+        rect.position = {40, 40};
+        rect.size = {400, 70};
+        auto& f = o.add<UiTextField>();
+        f.bind(o.add<SaidLog>(), "Said");
+        frames(1);
+        return f;
     }
 
     PointerLog* log = nullptr;
@@ -190,6 +220,65 @@ TEST_F(DesktopInput, LosingFocusLetsGoOfKeysAndFingers) {
     EXPECT_EQ(frontEnd->input().heldPointers(), 0u);
     EXPECT_EQ(log->events, (std::vector<std::string>{"down 1", "up 1"}));
     EXPECT_EQ(log->clicks, 0) << "a press cut short by another window is no click";
+}
+
+TEST_F(DesktopInput, AFieldTakesTheKeyboardFromTheGameWhileItHasTheFocus) {
+    UiTextField& field = addField();
+    const std::vector<std::string>& said = field.object().get<SaidLog>()->said;
+    key(SDL_KEYDOWN, SDL_SCANCODE_D);  // held for steering before the field takes the keyboard
+    push(SDL_MOUSEBUTTONDOWN, centreOf("Typing Field"));
+    push(SDL_MOUSEBUTTONUP, centreOf("Typing Field"));
+    frames(1);
+    ASSERT_TRUE(field.focused());
+    EXPECT_TRUE(frontEnd->input().typing());
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    EXPECT_EQ(rh::Input::axis(rh::Input::kHorizontal), 0.0f) << "the held key let go";
+
+    // Letters typed are the field's; their keys drive nothing and Esc here does not pause.
+    key(SDL_KEYDOWN, SDL_SCANCODE_W);
+    typed("w");
+    typed("Kiwi \xc3\xa9");
+    key(SDL_KEYUP, SDL_SCANCODE_W);
+    frames(1);
+    EXPECT_EQ(field.text, "wKiwi \xc3\xa9");
+    EXPECT_EQ(rh::Input::axis(rh::Input::kVertical), 0.0f);
+    key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE);  // the whole two-byte letter
+    frames(1);
+    EXPECT_EQ(field.text, "wKiwi ");
+    key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+    frames(1);
+    EXPECT_EQ(said, std::vector<std::string>{"wKiwi "});
+
+    key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    frames(1);
+    EXPECT_FALSE(field.focused());
+    EXPECT_FALSE(frontEnd->input().typing());
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    EXPECT_EQ(rh::Input::axis(rh::Input::kPause), 0.0f) << "the Esc that dropped the focus is not a pause";
+    key(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+    typed("x");  // text arriving late goes nowhere
+    key(SDL_KEYDOWN, SDL_SCANCODE_W);
+    frames(1);
+    EXPECT_EQ(field.text, "wKiwi ");
+    EXPECT_EQ(rh::Input::axis(rh::Input::kVertical), 1.0f) << "keys drive again";
+    key(SDL_KEYUP, SDL_SCANCODE_W);
+
+    // A press elsewhere takes the keyboard from the field; focus given by the game starts typing.
+    push(SDL_MOUSEBUTTONDOWN, centreOf("Typing Field"));
+    push(SDL_MOUSEBUTTONUP, centreOf("Typing Field"));
+    frames(1);
+    ASSERT_TRUE(frontEnd->input().typing());
+    push(SDL_MOUSEBUTTONDOWN, centreOf("ShowcaseButton"));
+    push(SDL_MOUSEBUTTONUP, centreOf("ShowcaseButton"));
+    frames(1);
+    EXPECT_FALSE(field.focused());
+    EXPECT_FALSE(frontEnd->input().typing());
+    EXPECT_EQ(log->clicks, 1);
+    ASSERT_TRUE(field.focus());
+    frames(1);
+    EXPECT_TRUE(frontEnd->input().typing());
+    field.blur();
+    frames(1);
 }
 
 /// Stored settings that count how often the game asked for everything to be made durable.

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "content/SceneTable.h"
+#include "net/Names.h"
 #include "online/OnlineLobby.h"
 #include "progress/OnlineRoot.h"
 #include "tests/online/OnlineFixture.h"
@@ -44,12 +45,41 @@ TEST_F(OnlineLobbyScene, ListsEachOpenVisibleRoomWithItsFillAndSaysChatLines) {
     EXPECT_EQ(field("OnlineLobby.RoomEntries[0]"), "shown");
     EXPECT_EQ(field("OnlineLobby.RoomEntries[1]"), "hidden");
 
-    // A new nickname is the client's at once.
-    ASSERT_EQ(run("call OnlineLobby.NewNickname"), "ok");
+    // NEW NAME picks another "New Player N", shown and in the field, the client's at once.
+    ASSERT_EQ(run("press New Nickname"), "ok");
+    EXPECT_TRUE(Multiplayer::nickname().starts_with("New Player "));
     EXPECT_EQ(field("OnlineLobby.NicknameText"), Multiplayer::nickname());
+    EXPECT_EQ(field("OnlineLobby.NicknameField"), "");
 
-    ASSERT_EQ(run("call OnlineLobby.SendChat 1"), "ok");
-    ASSERT_TRUE(pump([&] { return field("OnlineLobby.ChatLines[0]") == Multiplayer::nickname() + ": Race me?"; }));
+    // A typed nickname: spaces around it go, and one of only spaces keeps the old name.
+    ASSERT_EQ(run("type Nickname Field   Kiwi Racer  "), "ok");
+    EXPECT_EQ(Multiplayer::nickname(), "Kiwi Racer");
+    EXPECT_EQ(field("OnlineLobby.NicknameText"), "Kiwi Racer");
+    EXPECT_EQ(field("OnlineLobby.NicknameField"), "") << "ready for the next name";
+    ASSERT_EQ(run("type Nickname Field    "), "ok");
+    EXPECT_EQ(Multiplayer::nickname(), "Kiwi Racer");
+    EXPECT_EQ(field("OnlineLobby.NicknameText"), "Kiwi Racer");
+
+    // Twenty two-byte letters are cut to the sixteen that fit in the protocol's 32 bytes, as the server would keep them.
+    std::string accents;
+    for (int i = 0; i < 20; ++i) accents += "\xc3\xa9";
+    ASSERT_EQ(run("type Nickname Field " + accents), "ok");
+    EXPECT_EQ(Multiplayer::nickname(), accents.substr(0, 32));
+    EXPECT_EQ(net::cleanName(Multiplayer::nickname(), 32), Multiplayer::nickname());
+    ASSERT_EQ(run("type Nickname Field Kiwi Racer"), "ok");
+
+    // Enter in the chat field says the line, under the name the server now knows, and empties the field.
+    ASSERT_EQ(run("type Chat Field Race me?"), "ok");
+    EXPECT_EQ(field("OnlineLobby.ChatField"), "");
+    ASSERT_TRUE(pump([&] { return field("OnlineLobby.ChatLines[0]") == "Kiwi Racer: Race me?"; }));
+    // The SEND button says what the field holds; an empty field says nothing.
+    ASSERT_EQ(run("press Send Chat"), "ok");
+    findObject("Chat Field").get<UiTextField>()->setText("Anyone?");
+    ASSERT_EQ(run("press Send Chat"), "ok");
+    EXPECT_EQ(field("OnlineLobby.ChatField"), "");
+    ASSERT_TRUE(pump([&] { return field("OnlineLobby.ChatLines[1]") == "Kiwi Racer: Anyone?"; }));
+    frames(10);
+    EXPECT_EQ(field("OnlineLobby.ChatLines[2]"), "") << "the empty send said nothing";
     (void)host;
 }
 
