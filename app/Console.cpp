@@ -1,5 +1,6 @@
 #include "app/Console.h"
 #include "app/AdsConsole.h"
+#include "city/CrowdSize.h"
 
 #include <algorithm>
 #include <cassert>
@@ -95,6 +96,8 @@ Console::Console(Engine& engine) : engine_(engine) {
     add({"ads", "ads [close | click | interrupt | settings | set key=value,...]",
          [](std::string_view arguments, std::ostream&) { return AdsConsole::answer(arguments); }});
     for (ConsoleCommand& command : VehicleConsole::commands()) add(std::move(command));
+    add({"crowd", "crowd <people> [cars]",
+         [](std::string_view arguments, std::ostream&) { return CrowdSize::answer(arguments); }});
     own("stats", "stats", &Console::stats);
     add({"log", "log", [this](std::string_view arguments, std::ostream& before) { return log(arguments, before); }});
     own("quit", "quit", &Console::quit);

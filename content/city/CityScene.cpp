@@ -5,6 +5,7 @@
 #include "content/city/CityLife.h"
 #include "content/city/CityScoring.h"
 #include "content/driving/DrivingScene.h"
+#include "city/CrowdSize.h"
 #include "platform/Navigation.h"
 
 namespace rh {
@@ -23,7 +24,8 @@ void buildCity(CityScoring::Scoring scoring) {
     def.tips = {"DRIFT IN THE SQUARES FOR POINTS", "HIT THE RAMPS AT SPEED", "GET OUT AND WALK THE PARK"};
     def.content = [] {
         const CityLayout::Built city = CityLayout::build();
-        const CityLife::Settings life;
+        CityLife::Settings life;
+        life.carsPerLoop = CrowdSize::cars() / 3;  // the rest join at the first frame
         CityLife::addPeople(city, life);
         CityLife::addTraffic(city, life);
         CityLife::addClouds();

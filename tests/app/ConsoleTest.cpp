@@ -216,7 +216,7 @@ TEST_F(ConsoleTest, AxisSetsAVirtualAxisAndQuitStops) {
 TEST_F(ConsoleTest, HelpNamesEveryCommandAndTellsHowOneIsWritten) {
     EXPECT_EQ(run("help"),
               "ok load frames scene scenes call get state store axis press drag release pos ray ads drive enter exit "
-              "stats log quit help");
+              "crowd stats log quit help");
     EXPECT_EQ(run("help drive"), "ok drive <throttle -1..1> <steer -1..1> <handbrake 0|1>");
     EXPECT_EQ(run("help   frames"), "ok frames <n> [dt]");
     EXPECT_EQ(run("help honk"), "error unknown command honk");
