@@ -101,11 +101,13 @@ struct CityFrontEnd {
         options.sound = false;
         frontEnd = rh::DesktopFrontEnd::open(options, error);
         if (!frontEnd) return;
+        // The 150 s go by headless: attached, every step would also draw a frame.
         engine = std::make_unique<rh::Engine>();
-        frontEnd->attach(*engine);
         engine->registerScene(2, "city", rh::buildCityScene);
         engine->loadNow(2);
         for (int i = 0; i < 150 * 60; ++i) engine->step(1.0f / 60.0f);
+        frontEnd->attach(*engine);
+        engine->step(1.0f / 60.0f);
     }
     ~CityFrontEnd() {
         if (frontEnd) frontEnd->detach();
