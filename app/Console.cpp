@@ -1,6 +1,7 @@
 #include "app/Console.h"
 #include "app/AdsConsole.h"
 #include "app/OnlineConsole.h"
+#include "city/CrowdSize.h"
 
 #include <algorithm>
 #include <cassert>
@@ -102,6 +103,8 @@ Console::Console(Engine& engine) : engine_(engine) {
     for (ConsoleCommand& command : VehicleConsole::commands()) add(std::move(command));
     add({"online", "online [bot <car|-1> [room name]]",
          [](std::string_view arguments, std::ostream&) { return OnlineConsole::answer(arguments); }});
+    add({"crowd", "crowd <people> [cars]",
+         [](std::string_view arguments, std::ostream&) { return CrowdSize::answer(arguments); }});
     own("stats", "stats", &Console::stats);
     add({"log", "log", [this](std::string_view arguments, std::ostream& before) { return log(arguments, before); }});
     own("quit", "quit", &Console::quit);

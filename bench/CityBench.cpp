@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "city/CrowdSize.h"
 #include "content/city/CityScene.h"
 #include "engine/Engine.h"
+#include "engine/navigation/NavigationWorld.h"
 #include "headless/HeadlessBackend.h"
 #include "platform/Navigation.h"
 #include "platform/Object.h"
@@ -73,15 +75,24 @@ void BM_CityLoad(benchmark::State& state) {
 BENCHMARK(BM_CityLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One frame step (game logic, physics, navigation) once the city holds its full crowd: people
-// arrive in waves and leave after their lifetime, so after 150 s the number levels off.
+// arrive in waves and leave after their lifetime, so after 150 s the number levels off. The
+// arguments are the crowd size the city is set to: people and traffic cars.
 void BM_CityFrameFull(benchmark::State& state) {
+    rh::CrowdSize::set(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     CityEngine city;
     city.play(150 * 60);
     for (auto _ : state) city.engine->step(kFrame);
     state.counters["people"] = static_cast<double>(peopleCount());
     state.counters["moving_cars"] = static_cast<double>(movingCars());
+    if (const auto* nav = rh::NavigationWorld::current())
+        state.counters["resting_agents"] = static_cast<double>(nav->stats().restingAgents);
+    rh::CrowdSize::set(rh::CrowdSize::kDefaultPeople, rh::CrowdSize::kDefaultCars);
 }
-BENCHMARK(BM_CityFrameFull)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CityFrameFull)
+    ->Args({rh::CrowdSize::kDefaultPeople, rh::CrowdSize::kDefaultCars})
+    ->Args({1000, 100})
+    ->Args({3000, 100})
+    ->Unit(benchmark::kMicrosecond);
 
 // Thirty minutes of play at 60 frames a second: resident memory every five minutes.
 void BM_CityThirtyMinutes(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "content/city/CityScene.h"
 #include "desktop/DesktopFrontEnd.h"
 #include "desktop/Gl.h"
 #include "engine/Engine.h"
@@ -88,6 +89,35 @@ struct BenchFrontEnd {
     std::unique_ptr<rh::Engine> engine;
 };
 
+/// The free-roam city in the window once its crowd is out, 150 s after the start.
+struct CityFrontEnd {
+    CityFrontEnd() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        rh::DesktopOptions options;
+        options.window.width = 1280;
+        options.window.height = 720;
+        options.window.hidden = true;
+        options.window.vsync = false;
+        options.sound = false;
+        frontEnd = rh::DesktopFrontEnd::open(options, error);
+        if (!frontEnd) return;
+        // The 150 s go by headless: attached, every step would also draw a frame.
+        engine = std::make_unique<rh::Engine>();
+        engine->registerScene(2, "city", rh::buildCityScene);
+        engine->loadNow(2);
+        for (int i = 0; i < 150 * 60; ++i) engine->step(1.0f / 60.0f);
+        frontEnd->attach(*engine);
+        engine->step(1.0f / 60.0f);
+    }
+    ~CityFrontEnd() {
+        if (frontEnd) frontEnd->detach();
+        engine.reset();
+    }
+    std::string error;
+    std::unique_ptr<rh::DesktopFrontEnd> frontEnd;
+    std::unique_ptr<rh::Engine> engine;
+};
+
 BenchFrontEnd& bench() {
     static BenchFrontEnd b;
     return b;
@@ -121,6 +151,36 @@ void submitFrames(benchmark::State& state, bool instancing) {
     state.counters["vertices"] = static_cast<double>(s.vertices);
     renderer.setInstancing(true);
 }
+
+// A frame of the city on High as the window draws it: what the two passes send, the shadow
+// pass on its own, and how many shadow casters the sun's view leaves out.
+void BM_CityFrame(benchmark::State& state) {
+    CityFrontEnd city;
+    if (!city.frontEnd) {
+        state.SkipWithError(("no OpenGL window: " + city.error).c_str());
+        return;
+    }
+    rh::gfx::GlRenderer& renderer = city.frontEnd->renderer();
+    rh::gfx::SceneScanner scanner;
+    rh::gfx::SceneScan scan;
+    int width = 0, height = 0;
+    city.frontEnd->window().drawableSize(width, height);
+    const rh::Graphics::QualityLevel& quality = city.engine->qualityLevels.at(2);
+    for (auto _ : state) {
+        scanner.scan(city.engine->world(), scan);
+        renderer.render(scan, width, height, quality, {});
+        glFinish();
+    }
+    const rh::gfx::RenderStats& s = renderer.stats();
+    state.counters["drawCalls"] = s.drawCalls;
+    state.counters["shadowCalls"] = s.shadowDrawCalls;
+    state.counters["vertices"] = static_cast<double>(s.vertices);
+    state.counters["shadowVertices"] = static_cast<double>(s.shadowVertices);
+    state.counters["shadowCasters"] = s.shadowCasters;
+    state.counters["shadowCulled"] = s.shadowCulled;
+    state.counters["renderers"] = static_cast<double>(scan.meshes.size());
+}
+BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Our own share of a frame without the driver: the world walk, culling, sorting the renderers
 // into draws and filling the instance data.

@@ -133,8 +133,9 @@ BENCHMARK(BM_StoreGetInt)->Iterations(2'000'000)->UseRealTime();
 // Simulated frames for three seconds with a writer and checkpoints running behind them.
 // Arguments: keys in the save, writes per frame, frame length in microseconds.
 // {50000, 200, 1000} grows the WAL fast enough for many checkpoints: its max_ns is the worst
-// hitch any single setInt caused. Each frame starts with the map cold in the caches, so
-// p50 and p99 here are dominated by memory misses that a getInt in its place pays as well.
+// hitch any single setInt caused. Run it on one core and on two (taskset -c 3 / -c 2,3) to see
+// what the writer and checkpoint threads cost the game thread when they have to share. Each
+// frame starts with the map cold in the caches, so p50 and p99 here are dominated by memory misses that a getInt in its place pays as well.
 void BM_StoreSetIntDuringCheckpoints(benchmark::State& state) {
     BenchDir dir;
     auto store = openStore(dir);
@@ -173,6 +174,7 @@ void BM_StoreSetIntDuringCheckpoints(benchmark::State& state) {
     const rh::SqliteStoreStats after = store->stats();
     publish(state, samples);
     state.counters["endFrame_p99_ns"] = percentile(frameEnds, 0.99);
+    state.counters["endFrame_max_ns"] = frameEnds.empty() ? 0.0 : static_cast<double>(*std::max_element(frameEnds.begin(), frameEnds.end()));
     state.counters["setInts"] = static_cast<double>(samples.size());
     state.counters["commits"] = static_cast<double>(after.commits - before.commits);
     state.counters["checkpoints"] = static_cast<double>(after.checkpoints - before.checkpoints);

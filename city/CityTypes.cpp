@@ -92,6 +92,7 @@ void declareCityTypes(TypeRegistry& r) {
         .field("Position", &PeopleControl::Position)
         .field("AIPrefab", &PeopleControl::AIPrefab)
         .field("RespawnTime", &PeopleControl::RespawnTime)
+        .field("CrowdShare", &PeopleControl::CrowdShare)
         .field("timerCounter", &PeopleControl::timerCounter);
     r.component<AIRandomMovement>("AIRandomMovement")
         .field("agent", &AIRandomMovement::agent)

@@ -1,5 +1,8 @@
 #include "city/PeopleControl.h"
 
+#include <cmath>
+
+#include "city/CrowdSize.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
 
@@ -20,6 +23,10 @@ void PeopleControl::onFrame() {
 }
 
 void PeopleControl::spawnWave() {
+    if (CrowdShare > 0.0f) {
+        spawnShare();
+        return;
+    }
     for (std::size_t i = 0; i < AIPrefab.size(); ++i) {
         if (i >= Position.size() || !Position[i]) {
             if (reportedMissingPoint_) continue;
@@ -30,6 +37,21 @@ void PeopleControl::spawnWave() {
         }
         if (!AIPrefab[i]) continue;
         instantiate(AIPrefab[i], Position[i].position(), Position[i].rotation());
+    }
+}
+
+void PeopleControl::spawnShare() {
+    const std::size_t points = std::min(AIPrefab.size(), Position.size());
+    if (points == 0) return;
+    const long wave = std::lround(static_cast<double>(CrowdSize::people()) * CrowdShare);
+    for (long j = 0; j < wave; ++j) {
+        const std::size_t i = static_cast<std::size_t>(j) % points;
+        if (!Position[i] || !AIPrefab[i]) continue;
+        // Repeats at a point stand on a widening spiral round it, so they do not start inside each other.
+        const long k = j / static_cast<long>(points);
+        const float turn = static_cast<float>(k) * 2.39996f, reach = 0.7f * std::sqrt(static_cast<float>(k));
+        const Vec3 at = Position[i].position() + Vec3{std::cos(turn) * reach, 0, std::sin(turn) * reach};
+        instantiate(AIPrefab[i], at, Position[i].rotation());
     }
 }
 

@@ -16,6 +16,10 @@ public:
     std::vector<ObjectRef> Position;  ///< spawn point i (position and rotation) for template i
     std::vector<TemplateRef> AIPrefab;
     float RespawnTime = 10.0f;
+    /// When above zero, each wave places this share of the city's crowd size (see CrowdSize),
+    /// taking the spawn points in turn and standing repeats around them; otherwise one person
+    /// per spawn point.
+    float CrowdShare = 0.0f;
 
     void onStart() override;
     void onFrame() override;
@@ -23,6 +27,7 @@ public:
 private:
     friend void declareCityTypes(TypeRegistry&);
     void spawnWave();
+    void spawnShare();
 
     float timerCounter = 0.0f;
     bool reportedMissingPoint_ = false;

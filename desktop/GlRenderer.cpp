@@ -12,6 +12,9 @@ namespace rh::gfx {
 namespace {
 
 constexpr float kShadowDistance = 70.0f;  // metres of view that get shadows
+// Scenes with fewer renderers than this send every caster to the shadow map: the pass is cheap
+// there, and the city, which has thousands, is where leaving casters out pays.
+constexpr std::size_t kCullCastersFrom = 1000;
 constexpr int kInstanceFloats = 20;  // model matrix, then colour
 
 struct Rgb {
@@ -109,7 +112,15 @@ struct ShadowView {
 
 /// The shadow map covers a sphere around the near part of the view, snapped to whole texels so
 /// its edges do not crawl as the camera moves.
-void aimShadows(ShadowView& shadow, const SceneScan& scan, float aspect, float farZ, float fov) {
+struct SunAim {
+    Mat4 lightView, lightViewProjection;
+    float normalOffset = 0;
+    Vec3 centre;  // of the shadowed sphere, in the sun's view
+    float radius = 0;
+};
+
+SunAim aimShadows(const SceneScan& scan, float aspect, float farZ, float fov, int size) {
+    SunAim view;
     const Vec3 fwd = scan.cameraRotation * Vec3::forward();
     const float reach = std::min(kShadowDistance, farZ);
     const float t = std::tan(fov * kDegToRad * 0.5f);
@@ -117,14 +128,19 @@ void aimShadows(ShadowView& shadow, const SceneScan& scan, float aspect, float f
     const float radius = Vec3{reach * t * aspect, reach * t, reach * 0.5f}.length();
     const Quat lightRot = Quat::lookRotation(scan.lightDirection, std::abs(scan.lightDirection.y) > 0.99f ? Vec3::forward() : Vec3::up());
     const Mat4 lightView = viewFrom({}, lightRot);
-    Vec3 c = lightView.transformPoint(centre);
-    const float texel = 2 * radius / static_cast<float>(shadow.size);
+    const Vec3 exact = lightView.transformPoint(centre);
+    Vec3 c = exact;
+    const float texel = 2 * radius / static_cast<float>(size);
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     const float depth = -c.z;
-    shadow.lightViewProjection =
+    view.lightView = lightView;
+    view.lightViewProjection =
         orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius, depth - radius - 60, depth + radius) * lightView;
-    shadow.normalOffset = texel * 1.5f;
+    view.normalOffset = texel * 1.5f;
+    view.centre = exact;
+    view.radius = radius;
+    return view;
 }
 
 void setMeshUniforms(GLuint program, const SceneScan& scan, const Mat4& viewProjection, const Lighting& light,
@@ -346,6 +362,8 @@ void GlRenderer::collectGroups(const SceneScan& scan, const Frustum& view, Vec3 
     casters_.clear();
     const Material* lastMaterial = nullptr;
     const GpuTexture* texture = nullptr;
+    const Frustum sun = Frustum::of(view_.lightViewProjection);
+    const bool cullCasters = scan.meshes.size() >= kCullCastersFrom;
     for (const MeshDraw& d : scan.meshes) {
         const GpuMesh* mesh = meshFor(d.renderer->mesh);
         if (mesh->indexCount == 0) continue;
@@ -353,7 +371,12 @@ void GlRenderer::collectGroups(const SceneScan& scan, const Frustum& view, Vec3 
         const float radius = mesh->radius * maxScale(d.world);
         const Material* material = d.renderer->sharedMaterial.get();
         const bool transparent = material && material->color.a < 0.999f;
-        if (d.renderer->castShadows && !transparent) casters_.push_back({mesh, material, nullptr, &d.world, false, 0});
+        if (d.renderer->castShadows && !transparent) {
+            if (view_.shadows && (!cullCasters || castsIntoShadowMap(sun, centre, radius)))
+                casters_.push_back({mesh, material, nullptr, &d.world, false, 0});
+            else if (view_.shadows)
+                ++stats_.shadowCulled;
+        }
         if (!view.touchesSphere(centre, radius)) {
             ++stats_.culled;
             continue;
@@ -445,10 +468,13 @@ void GlRenderer::drawGroups(const std::vector<Group>& groups, std::size_t instan
         glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr, g.count);
         ++stats_.drawCalls;
         stats_.vertices += static_cast<long long>(g.mesh->indexCount) * g.count;
-        if (shadowPass)
+        if (shadowPass) {
             ++stats_.shadowDrawCalls;
-        else
+            stats_.shadowVertices += static_cast<long long>(g.mesh->indexCount) * g.count;
+            stats_.shadowCasters += g.count;
+        } else {
             stats_.instances += g.count;
+        }
     }
 }
 
@@ -587,7 +613,27 @@ void GlRenderer::prepare(const SceneScan& scan, int width, int height, const Gra
     view_.fov = std::clamp(cam.fieldOfView, 1.0f, 170.0f);
     view_.viewProjection =
         perspective(view_.fov, view_.aspect, view_.nearZ, view_.farZ) * viewFrom(scan.cameraPosition, scan.cameraRotation);
+    view_.shadows = scan.light != nullptr && scan.light->shadows == Shadows::Soft;
+    if (view_.shadows) {
+        view_.shadowSize = std::clamp(quality.shadowMapSize, 256, 8192);
+        const SunAim aim = aimShadows(scan, view_.aspect, view_.farZ, view_.fov, view_.shadowSize);
+        view_.lightView = aim.lightView;
+        view_.lightViewProjection = aim.lightViewProjection;
+        view_.shadowNormalOffset = aim.normalOffset;
+        view_.shadowCentre = aim.centre;
+        view_.shadowRadius = aim.radius;
+    }
     collectGroups(scan, Frustum::of(view_.viewProjection), scan.cameraPosition);
+}
+
+bool GlRenderer::castsIntoShadowMap(const Frustum& sun, Vec3 centre, float radius) const {
+    if (!sun.touchesSphere(centre, radius)) return false;
+    // Only the round part of the map under the shadowed sphere is ever looked up, so a caster
+    // whose shadow falls outside that circle (in the sun's view) is skipped.
+    const Vec3 c = view_.lightView.transformPoint(centre);
+    const float dx = c.x - view_.shadowCentre.x, dy = c.y - view_.shadowCentre.y;
+    const float reach = view_.shadowRadius + radius;
+    return dx * dx + dy * dy <= reach * reach;
 }
 
 void GlRenderer::render(const SceneScan& scan, int width, int height, const Graphics::QualityLevel& quality,
@@ -616,15 +662,16 @@ void GlRenderer::render(const SceneScan& scan, int width, int height, const Grap
     releaseUnused();
 }
 
-void GlRenderer::drawScene(const SceneScan& scan, int width, int height, const Graphics::QualityLevel& quality,
+void GlRenderer::drawScene(const SceneScan& scan, int width, int height, const Graphics::QualityLevel&,
                            GLuint screen) {
     uploadInstances();
     const Lighting light = lightingOf(scan);
     ShadowView shadow;
-    shadow.size = std::clamp(quality.shadowMapSize, 256, 8192);
-    shadow.on = scan.light != nullptr && scan.light->shadows == Shadows::Soft && !shadowGroups_.empty();
+    shadow.size = view_.shadowSize;
+    shadow.on = view_.shadows && !shadowGroups_.empty();
     if (shadow.on) {
-        aimShadows(shadow, scan, view_.aspect, view_.farZ, view_.fov);
+        shadow.lightViewProjection = view_.lightViewProjection;
+        shadow.normalOffset = view_.shadowNormalOffset;
         drawShadowMap(scan, shadow.size, shadow.lightViewProjection);
     }
 

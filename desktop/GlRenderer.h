@@ -22,6 +22,9 @@ struct RenderStats {
     int shadowDrawCalls = 0;
     int instances = 0;        ///< mesh instances drawn in the main pass
     long long vertices = 0;   ///< vertices sent through both passes
+    long long shadowVertices = 0;
+    int shadowCasters = 0;    ///< renderers drawn into the shadow map
+    int shadowCulled = 0;     ///< casters outside the sun's view of the shadowed part of the scene
     int culled = 0;           ///< renderers outside the camera's view
     int uiQuads = 0;
     int sceneWidth = 0, sceneHeight = 0;  ///< the 3D image before scaling to the window
@@ -74,6 +77,7 @@ private:
     const GpuMesh* meshFor(const MeshRef& mesh);
     const GpuTexture* textureFor(const std::string& name);
     void collectGroups(const SceneScan& scan, const Frustum& view, Vec3 eye);
+    [[nodiscard]] bool castsIntoShadowMap(const Frustum& sun, Vec3 centre, float radius) const;
     void uploadInstances();
     void drawShadowMap(const SceneScan& scan, int size, const Mat4& lightViewProjection);
     void drawGroups(const std::vector<Group>& groups, std::size_t instanceBase, bool shadowPass);
@@ -100,6 +104,13 @@ private:
         int sceneWidth = 0, sceneHeight = 0;
         float aspect = 1, nearZ = 0.1f, farZ = 1000, fov = 60;
         Mat4 viewProjection;
+        // The sun's view for the shadow map, aimed before the casters are picked.
+        bool shadows = false;
+        int shadowSize = 0;
+        Mat4 lightView, lightViewProjection;
+        float shadowNormalOffset = 0;
+        Vec3 shadowCentre;  // in the sun's view
+        float shadowRadius = 0;
     };
 
     GlslDialect dialect_;

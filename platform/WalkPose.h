@@ -37,6 +37,10 @@ private:
     Quat bodyRest_;
     float phase_ = 0;
     float fall_ = 0;
+    // What the limbs and body were last set to, so a person standing still writes nothing.
+    bool posed_ = false;
+    float posedSwing_ = 0;
+    float posedFall_ = 0;
 };
 
 }  // namespace rh

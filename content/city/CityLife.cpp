@@ -9,6 +9,7 @@
 #include "city/EasyAIMove.h"
 #include "city/PeopleControl.h"
 #include "city/RandomColorAssign.h"
+#include "city/TrafficSize.h"
 #include "content/ModelParts.h"
 #include "content/SceneTemplates.h"
 #include "effects/DestroyObject.h"
@@ -179,6 +180,8 @@ void addPeople(const CityLayout::Built& city, const Settings& settings) {
         centre.setPosition(city.pavementSpots[first]);
         auto& people = spawner.add<PeopleControl>();
         people.RespawnTime = settings.respawnTime;
+        // Each wave brings its share of the crowd: as many waves are out as fit in a lifetime.
+        people.CrowdShare = (settings.respawnTime - 1.0f) / (settings.personLifetime * static_cast<float>(settings.spawners));
         const TemplateRef person = personTemplate(centre, settings.personLifetime, settings.blood);
         if (s == 0) SceneTemplates::add(person);  // QA can put a person anywhere
         for (int p = 0; p < settings.peoplePerWave; ++p) {
@@ -190,64 +193,83 @@ void addPeople(const CityLayout::Built& city, const Settings& settings) {
     }
 }
 
-void addTraffic(const CityLayout::Built& city, const Settings& settings) {
-    ObjectRef traffic = createObject("Traffic");
-    // Three loops: the outer ring street, the inner ring, and the outer ring the other way.
+/// Traffic car number `number`, the c-th of perLoop spread evenly round a loop: edge e, a
+/// fraction of the way along it. Answers the car and its route, which go away together.
+std::vector<ObjectRef> trafficCar(ObjectRef traffic, const std::vector<Vec3>& corners, int c, int perLoop, int number) {
+    const float along = static_cast<float>(c) * 4.0f / static_cast<float>(perLoop);
+    const int edge = static_cast<int>(along) % 4;
+    const float t = along - static_cast<float>(static_cast<int>(along));
+    const Vec3 from = corners[static_cast<std::size_t>(edge)];
+    const Vec3 to = corners[static_cast<std::size_t>((edge + 1) % 4)];
+    const Vec3 start = from + (to - from) * t;
+
+    ObjectRef car = traffic.createChild("Traffic Car " + std::to_string(number));
+    car.setPosition(start);
+    car.setRotation(Quat::lookRotation(to - from));
+    car.setTag("Car");
+    auto& agent = car.add<NavAgent>();
+    agent.speed = 8.0f;
+    agent.acceleration = 6.0f;
+    agent.angularSpeed = 180.0f;
+    agent.radius = 1.2f;
+    agent.stoppingDistance = 0.0f;
+    auto& body = car.add<Rigidbody>();
+    body.type = BodyType::Kinematic;
+    ObjectRef collider = car.createChild("Collider");
+    auto& box = collider.add<BoxCollider>();
+    box.size = {1.8f, 1.3f, 4.2f};
+    box.center = {0, 0.85f, 0};
+    box.navigation = NavContribution::None;
+    collider.setTag("Car");
+
+    ObjectRef model = carBody(car, "Body");
+    model.add<Animator>();
+    RandomColorAssign& paint = model.add<RandomColorAssign>();
+    paint.material = carPaints();
+
+    auto& move = car.add<AICarMove>();
+    move.targetAICar = model;
+    // The waypoints' local positions are world positions: their parent is a root at the origin.
+    ObjectRef route = createObject(car.name() + " Route");
+    const auto waypoint = [&](Vec3 at) {
+        ObjectRef w = route.createChild("Waypoint");
+        w.setLocalPosition(at);
+        move.targetNavMeshObjects.push_back(w);
+    };
+    waypoint(start);
+    for (int k = 1; k <= 4; ++k) waypoint(corners[static_cast<std::size_t>((edge + k) % 4)]);
+    return {car, route};
+}
+
+/// The three loops: the outer ring street, the inner ring, and the outer ring the other way.
+std::vector<std::vector<Vec3>> trafficLoops() {
     struct Loop {
         int inset;
         bool reversed;
     };
-    const Loop loops[] = {{0, false}, {1, false}, {0, true}};
-    int carNumber = 0;
-    for (const Loop& loop : loops) {
+    std::vector<std::vector<Vec3>> loops;
+    for (const Loop loop : {Loop{0, false}, Loop{1, false}, Loop{0, true}}) {
         std::vector<Vec3> corners = CityLayout::ringRoute(loop.inset, loop.reversed ? -1.75f : 1.75f);
         if (loop.reversed) std::reverse(corners.begin(), corners.end());
-        for (int c = 0; c < settings.carsPerLoop; ++c) {
-            // Spread evenly round the loop: edge e, a fraction of the way along it.
-            const float along = static_cast<float>(c) * 4.0f / static_cast<float>(settings.carsPerLoop);
-            const int edge = static_cast<int>(along);
-            const float t = along - static_cast<float>(edge);
-            const Vec3 from = corners[static_cast<std::size_t>(edge)];
-            const Vec3 to = corners[static_cast<std::size_t>((edge + 1) % 4)];
-            const Vec3 start = from + (to - from) * t;
-
-            ObjectRef car = traffic.createChild("Traffic Car " + std::to_string(carNumber++));
-            car.setPosition(start);
-            car.setRotation(Quat::lookRotation(to - from));
-            car.setTag("Car");
-            auto& agent = car.add<NavAgent>();
-            agent.speed = 8.0f;
-            agent.acceleration = 6.0f;
-            agent.angularSpeed = 180.0f;
-            agent.radius = 1.2f;
-            agent.stoppingDistance = 0.0f;
-            auto& body = car.add<Rigidbody>();
-            body.type = BodyType::Kinematic;
-            ObjectRef collider = car.createChild("Collider");
-            auto& box = collider.add<BoxCollider>();
-            box.size = {1.8f, 1.3f, 4.2f};
-            box.center = {0, 0.85f, 0};
-            box.navigation = NavContribution::None;
-            collider.setTag("Car");
-
-            ObjectRef model = carBody(car, "Body");
-            model.add<Animator>();
-            RandomColorAssign& paint = model.add<RandomColorAssign>();
-            paint.material = carPaints();
-
-            auto& move = car.add<AICarMove>();
-            move.targetAICar = model;
-            // The waypoints' local positions are world positions: their parent is a root at the origin.
-            ObjectRef route = createObject(car.name() + " Route");
-            const auto waypoint = [&](Vec3 at) {
-                ObjectRef w = route.createChild("Waypoint");
-                w.setLocalPosition(at);
-                move.targetNavMeshObjects.push_back(w);
-            };
-            waypoint(start);
-            for (int k = 1; k <= 4; ++k) waypoint(corners[static_cast<std::size_t>((edge + k) % 4)]);
-        }
+        loops.push_back(std::move(corners));
     }
+    return loops;
+}
+
+void addTraffic(const CityLayout::Built& city, const Settings& settings) {
+    ObjectRef traffic = createObject("Traffic");
+    const std::vector<std::vector<Vec3>> loops = trafficLoops();
+    auto& size = traffic.add<TrafficSize>();
+    int carNumber = 0;
+    for (const std::vector<Vec3>& corners : loops)
+        for (int c = 0; c < settings.carsPerLoop; ++c)
+            size.adopt(trafficCar(traffic, corners, c, settings.carsPerLoop, carNumber++));
+    // Cars added in play go round the loops in turn, spread as if each loop held ten more.
+    size.build = [traffic, loops](int n) {
+        const std::size_t loop = static_cast<std::size_t>(n) % loops.size();
+        const int c = n / static_cast<int>(loops.size());
+        return trafficCar(traffic, loops[loop], c * 7 + 3, 10 + c, n);
+    };
 
     ObjectRef parked = createObject("Parked Cars");
     for (std::size_t bay = 0; bay < city.parkedCarBays.size(); bay += 2) {

@@ -8,6 +8,7 @@
 #include "content/city/CombatZones.h"
 #include "content/city/OnFootPlayer.h"
 #include "content/driving/DrivingScene.h"
+#include "city/CrowdSize.h"
 #include "platform/Navigation.h"
 
 namespace rh {
@@ -30,6 +31,7 @@ void buildCity(CityScoring::Scoring scoring) {
         const CityLayout::Built city = CityLayout::build();
         CityLife::Settings life;
         life.blood = effects.blood;
+        life.carsPerLoop = CrowdSize::cars() / 3;  // the rest join at the first frame
         CityLife::addPeople(city, life);
         CityLife::addTraffic(city, life);
         CityLife::addClouds();

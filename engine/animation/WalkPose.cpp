@@ -6,12 +6,22 @@
 #include "platform/Time.h"
 
 namespace rh {
+namespace {
+
+/// A turn of deg degrees about the X axis, built straight from its half angle.
+Quat aboutX(float deg) {
+    const float half = deg * kDegToRad * 0.5f;
+    return {std::sin(half), 0, 0, std::cos(half)};
+}
+
+}  // namespace
 
 void WalkPose::onStart() {
     if (!animator) animator = object().get<Animator>();
     if (!body) body = object();
     bodyRest_ = body.localRotation();
     rest_.clear();
+    posed_ = false;
     for (ObjectRef limb : {leftLeg, rightLeg, leftArm, rightArm}) rest_.push_back({limb, limb.localRotation()});
 }
 
@@ -27,7 +37,7 @@ void WalkPose::onFrame() {
     if (dead) stride = 0;
 
     fall_ = std::clamp(fall_ + (dead ? dt : -dt) / 0.4f, 0.0f, 1.0f);
-    body.setLocalRotation(bodyRest_ * Quat::euler(-90.0f * fall_, 0, 0));
+    if (!posed_ || fall_ != posedFall_) body.setLocalRotation(bodyRest_ * aboutX(-90.0f * fall_));
 
     if (stride > 0) {
         phase_ = std::fmod(phase_ + 2.0f * kPi * stepsPerSecond * (0.5f + 0.5f * stride) * dt, 2.0f * kPi);
@@ -35,9 +45,13 @@ void WalkPose::onFrame() {
         phase_ = 0;  // at rest the limbs hang straight
     }
     const float swing = std::sin(phase_) * swingDegrees * std::min(stride, runFactor);
-    const float angles[4] = {swing, -swing, -swing * 0.8f, swing * 0.8f};  // arms against legs
-    for (std::size_t i = 0; i < rest_.size(); ++i)
-        rest_[i].limb.setLocalRotation(rest_[i].rotation * Quat::euler(angles[i], 0, 0));
+    if (!posed_ || swing != posedSwing_) {
+        const float angles[4] = {swing, -swing, -swing * 0.8f, swing * 0.8f};  // arms against legs
+        for (std::size_t i = 0; i < rest_.size(); ++i) rest_[i].limb.setLocalRotation(rest_[i].rotation * aboutX(angles[i]));
+    }
+    posed_ = true;
+    posedSwing_ = swing;
+    posedFall_ = fall_;
 }
 
 }  // namespace rh

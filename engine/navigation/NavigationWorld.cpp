@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/navigation/CrowdPacing.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "platform/Camera.h"
 
 namespace rh {
 namespace {
@@ -27,6 +29,8 @@ constexpr float kStall = 0.5f;
 constexpr float kSnapAcross = 2.0f, kSnapUp = 4.0f;
 constexpr unsigned short kWalkFlag = 1;
 constexpr int kFirstCrowdSize = 128;
+/// Frames between looks for the camera that draws the scene, which pacing the crowd goes by.
+constexpr int kCameraLookEvery = 60;
 
 struct MeshDeleter {
     void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
@@ -254,7 +258,12 @@ struct NavigationWorld::Impl {
             }
             if (w.worldTransformStamp(*o) > r.stamp) warp(static_cast<int>(i), w.worldPosition(*o));
         }
-        if (dt > 0) crowd->update(std::min(dt, 0.1f), nullptr);
+        if (dt > 0) {
+            const std::optional<Vec3> eye = cameraPosition();
+            pacing.before(*crowd, eye ? &*eye : nullptr);
+            crowd->update(std::min(dt, 0.1f), nullptr);
+            pacing.after(*crowd, *query, std::min(dt, 0.1f));
+        }
         for (AgentRec& r : agents) {
             if (!r.component || r.index < 0) continue;
             const dtCrowdAgent* ag = crowd->getAgent(r.index);
@@ -289,6 +298,34 @@ struct NavigationWorld::Impl {
             }
             r.stamp = w.worldTransformStamp(*o);
         }
+    }
+
+    /// Where the shown camera with the highest depth stands, found again every so often.
+    std::optional<Vec3> cameraPosition() {
+        World& w = scene();
+        const GameObject* c = w.resolve(camera);
+        // A camera hidden or going away is replaced at once; none at all is looked for again later.
+        const bool gone = camera != ObjectId{} && (!c || !c->shownInScene || c->destroying);
+        if (--cameraLookIn <= 0 || gone) {
+            cameraLookIn = kCameraLookEvery;
+            camera = {};
+            bool found = false;
+            int depth = 0;
+            // Cameras sit on objects of their own at the top of the scene.
+            for (ObjectId id : w.roots()) {
+                const GameObject* o = w.resolve(id);
+                if (!o || !o->shownInScene || o->destroying) continue;
+                for (const auto& owned : o->components)
+                    if (const auto* cam = dynamic_cast<const Camera*>(owned.get()); cam && (!found || cam->depth > depth)) {
+                        found = true;
+                        camera = id;
+                        depth = cam->depth;
+                    }
+            }
+            c = w.resolve(camera);
+        }
+        if (!c) return std::nullopt;
+        return w.worldPosition(*c);
     }
 
     bool warp(int slot, Vec3 position) {
@@ -533,6 +570,9 @@ struct NavigationWorld::Impl {
     bool hadGeometry = false;
     std::vector<AgentRec> agents;
     std::vector<int> freeAgents;
+    CrowdPacing pacing;
+    ObjectId camera;
+    int cameraLookIn = 0;
 };
 
 NavigationWorld::NavigationWorld(Engine& engine, PhysicsWorld& physics)
@@ -642,6 +682,7 @@ NavigationStats NavigationWorld::stats() const {
     for (const auto& a : impl_->agents)
         if (a.component) ++s.agents;
     s.bakeMilliseconds = impl_->bakeMs;
+    s.restingAgents = impl_->pacing.restedLastFrame();
     return s;
 }
 

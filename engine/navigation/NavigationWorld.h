@@ -14,6 +14,7 @@ struct NavigationStats {
     int tiles = 0;
     int polygons = 0;
     int agents = 0;
+    int restingAgents = 0;  ///< far agents that walked on without steering in the last frame
     double bakeMilliseconds = 0;
 };
 

@@ -1,4 +1,5 @@
 #include "engine/store/BatchWriter.h"
+#include "engine/store/BackgroundPriority.h"
 
 #include <sqlite3.h>
 
@@ -37,7 +38,10 @@ BatchWriter::~BatchWriter() { stop(); }
 void BatchWriter::start() {
     const std::lock_guard lock(mutex_);
     try {
-        thread_ = std::thread([this] { run(); });
+        thread_ = std::thread([this] {
+            lowerThisThreadsPriority();
+            run();
+        });
         running_ = true;
     } catch (const std::system_error& error) {
         log_.line(std::string("cannot start the writer thread (") + error.what() +
@@ -45,23 +49,39 @@ void BatchWriter::start() {
     }
 }
 
+bool BatchWriter::takeLocked(std::vector<Change>& changes) {
+    queuedSeq_ += changes.size();
+    if (pending_.empty()) {
+        pending_.swap(changes);
+    } else {
+        pending_.insert(pending_.end(), changes.begin(), changes.end());
+    }
+    const bool wake = !awake_;
+    awake_ = true;
+    return wake;
+}
+
 void BatchWriter::enqueue(std::vector<Change>& changes) {
     if (changes.empty()) return;
     bool wake = false;
     {
         const std::lock_guard lock(mutex_);
-        queuedSeq_ += changes.size();
-        if (pending_.empty()) {
-            pending_.swap(changes);
-        } else {
-            pending_.insert(pending_.end(), changes.begin(), changes.end());
-        }
-        wake = !awake_;
-        awake_ = true;
+        wake = takeLocked(changes);
     }
     changes.clear();
     // Only the idle-to-busy transition costs a system call.
     if (wake) wakeCv_.notify_one();
+}
+
+bool BatchWriter::offer(std::vector<Change>& changes) {
+    if (changes.empty()) return true;
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) return false;
+    const bool wake = takeLocked(changes);
+    lock.unlock();
+    changes.clear();
+    if (wake) wakeCv_.notify_one();
+    return true;
 }
 
 void BatchWriter::flush() {

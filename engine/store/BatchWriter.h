@@ -39,6 +39,10 @@ public:
     /// (possibly with the capacity of an earlier run, so steady use never allocates).
     /// Never touches the disk; wakes the writer only when it sleeps.
     void enqueue(std::vector<Change>& changes);
+    /// As enqueue, but never waits for the writer: while the writer holds the queue (it runs at
+    /// a low priority, so it may be held up there), answers false and leaves changes as they
+    /// were, for the next try.
+    bool offer(std::vector<Change>& changes);
     /// Blocks until every change queued so far is committed, or until a commit attempt
     /// made for it has failed (the changes stay queued and keep being retried).
     void flush();
@@ -51,6 +55,8 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void run();
+    /// Moves changes onto the queue under the lock; true when the writer must be woken.
+    bool takeLocked(std::vector<Change>& changes);
     [[nodiscard]] DbStatus save();
     void adopt(SqliteConnection db);
     void requestCheckpointIfLarge();

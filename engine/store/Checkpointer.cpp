@@ -1,4 +1,5 @@
 #include "engine/store/Checkpointer.h"
+#include "engine/store/BackgroundPriority.h"
 
 #include <sqlite3.h>
 
@@ -20,7 +21,10 @@ Checkpointer::~Checkpointer() { stop(); }
 
 void Checkpointer::start() {
     try {
-        thread_ = std::thread([this] { run(); });
+        thread_ = std::thread([this] {
+            lowerThisThreadsPriority();
+            run();
+        });
     } catch (const std::system_error& error) {
         log_.line(std::string("cannot start the checkpoint thread (") + error.what() +
                   "); the WAL of " + file_.string() + " will only be folded in at close");

@@ -58,11 +58,12 @@ void SqliteStore::setInt(std::string_view key, std::int32_t value) {
     const auto now = std::chrono::steady_clock::now();
     if (unsent_.empty()) unsentSince_ = now;
     unsent_.emplace_back(&it->first, value);
-    if (now - unsentSince_ >= kLongestUnsent) writer_->enqueue(unsent_);
+    if (now - unsentSince_ >= kLongestUnsent) writer_->offer(unsent_);
 }
 
 void SqliteStore::endFrame() {
-    if (writer_) writer_->enqueue(unsent_);
+    // A frame never waits for the writer: what it cannot hand over now goes with the next one.
+    if (writer_) writer_->offer(unsent_);
 }
 
 void SqliteStore::flush() {

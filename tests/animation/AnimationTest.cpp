@@ -127,6 +127,28 @@ TEST_F(WalkPoses, ForwardSwingsTheLimbsAndZeroLetsThemHangAtRest) {
     EXPECT_LT(swingOf(pose->leftLeg, Quat::identity()), 0.01f);
 }
 
+TEST_F(WalkPoses, StandingStillWritesNothingAndMovingAgainPosesFromTheRest) {
+    frames(5);
+    // A person standing still leaves its limbs and body alone, so a turn set from outside stays.
+    const Quat nudged = Quat::euler(0, 0, 30);
+    pose->leftLeg.setLocalRotation(nudged);
+    person.setLocalRotation(nudged);
+    frames(10);
+    EXPECT_LT(angleBetween(pose->leftLeg.localRotation(), nudged), 0.01f);
+    EXPECT_LT(angleBetween(person.localRotation(), nudged), 0.01f);
+
+    // Walking poses every limb again from the rest pose it started with.
+    animator->setFloat("Forward", 1.0f);
+    frames(8);
+    const float swing = std::sin(pose->phase()) * 35.0f;
+    EXPECT_NEAR(angleBetween(pose->leftLeg.localRotation(), Quat::euler(swing, 0, 0)), 0.0f, 0.05f);
+    EXPECT_NEAR(angleBetween(pose->leftArm.localRotation(), Quat::euler(0, 0, 10) * Quat::euler(-swing * 0.8f, 0, 0)),
+                0.0f, 0.05f);
+    animator->setFloat("Forward", 0);
+    frames(1);
+    EXPECT_LT(angleBetween(pose->leftLeg.localRotation(), Quat::identity()), 0.01f);
+}
+
 TEST_F(WalkPoses, RunningStepsFasterThanWalking) {
     auto cyclesIn = [&](int frameCount) {
         float travelled = 0, last = pose->phase();

@@ -262,7 +262,7 @@ TEST_F(ConsoleTest, AxisSetsAVirtualAxisAndQuitStops) {
 TEST_F(ConsoleTest, HelpNamesEveryCommandAndTellsHowOneIsWritten) {
     EXPECT_EQ(run("help"),
               "ok load frames scene scenes call get state store axis press drag release type pos ray spawn templates place "
-              "velocity probe count ads drive enter exit online stats log quit help");
+              "velocity probe count ads drive enter exit online crowd stats log quit help");
     EXPECT_EQ(run("help drive"), "ok drive <throttle -1..1> <steer -1..1> <handbrake 0|1>");
     EXPECT_EQ(run("help   frames"), "ok frames <n> [dt]");
     EXPECT_EQ(run("help honk"), "error unknown command honk");

@@ -1,0 +1,85 @@
+// A big crowd far from the camera steers in turns and walks on smoothly in between.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/navigation/CrowdPacing.h"
+#include "engine/navigation/NavigationWorld.h"
+#include "platform/Camera.h"
+#include "platform/Navigation.h"
+#include "platform/Physics.h"
+#include "tests/support/EngineFixture.h"
+
+namespace rh::test {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+/// A long strip of ground, a camera at its west end and rows of walkers that all head east.
+class PacedCrowd : public EngineFixture {
+protected:
+    void build(int walkers, bool withCamera) {
+        loadScene(0, [&] {
+            ObjectRef ground = createObject("Ground");
+            ground.setPosition({0, -0.25f, 0});
+            ground.add<BoxCollider>().size = {240, 0.5f, 24};
+            if (withCamera) {
+                ObjectRef eye = createObject("Camera");
+                eye.setPosition({-110, 5, 0});
+                eye.add<Camera>();
+            }
+            for (int i = 0; i < walkers; ++i) {
+                ObjectRef w = createObject("Walker");
+                // A few near the camera, the rest from 50 m on.
+                const float x = i < 10 ? -100.0f + float(i) * 1.5f : -60.0f + float(i % 30) * 2.0f;
+                w.setPosition({x, 0, -9.0f + float(i / 30) * 1.5f + float(i % 3) * 0.4f});
+                auto& agent = w.add<NavAgent>();
+                agent.speed = 1.4f;
+                agent.acceleration = 4.0f;
+                agent.radius = 0.3f;
+                people.push_back(w);
+            }
+        });
+        for (ObjectRef w : people) w.get<NavAgent>()->setDestination(w.position() + Vec3{40, 0, 0});
+    }
+    std::vector<ObjectRef> people;
+};
+
+TEST_F(PacedCrowd, FarWalkersTakeTurnsYetNobodyJumpsAndEveryoneArrives) {
+    build(150, true);
+    frames(1);  // everyone onto the mesh
+    std::vector<Vec3> last;
+    for (ObjectRef w : people) last.push_back(w.position());
+    float longestStep = 0;
+    int mostResting = 0;
+    for (int f = 0; f < 40 * 60; ++f) {
+        frames(1);
+        mostResting = std::max(mostResting, NavigationWorld::current()->stats().restingAgents);
+        for (std::size_t i = 0; i < people.size(); ++i) {
+            longestStep = std::max(longestStep, distance(people[i].position(), last[i]));
+            last[i] = people[i].position();
+        }
+    }
+    EXPECT_GT(mostResting, 60) << "most of the far walkers sit out each update";
+    EXPECT_LT(longestStep, 1.4f * kFrame * 1.6f) << "a step is never longer than walking allows";
+    for (std::size_t i = 0; i < people.size(); ++i)
+        EXPECT_LT(people[i].get<NavAgent>()->remainingDistance(), 1.5f) << "walker " << i << " got there";
+}
+
+TEST_F(PacedCrowd, SmallCrowdsAndScenesWithoutACameraSteerEveryone) {
+    struct Case {
+        int walkers;
+        bool camera;
+    };
+    for (const Case c : {Case{CrowdPacing::kSmallCrowd, true}, Case{150, false}}) {
+        people.clear();
+        build(c.walkers, c.camera);
+        for (int f = 0; f < 30; ++f) {
+            frames(1);
+            EXPECT_EQ(NavigationWorld::current()->stats().restingAgents, 0) << c.walkers << " walkers, camera " << c.camera;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace rh::test
