@@ -37,8 +37,11 @@ TEST(StoreWriter, GameThreadKeepsGoingWhileACommitIsStuck) {
     };
     auto store = openStore(file, log, stuckDisk);
     store->setInt("laps", 0);
-    store->endFrame();
-    while (!entered) std::this_thread::sleep_for(1ms);
+    // Frames go on as in the game: a hand-over the writer was busy for goes with the next one.
+    while (!entered) {
+        store->endFrame();
+        std::this_thread::sleep_for(1ms);
+    }
 
     // The writer is inside a commit; none of this may wait for it.
     for (int lap = 1; lap <= 1000; ++lap) {
