@@ -147,10 +147,18 @@ ServerProcess forkServer(int players, const Options& o) {
     return p;
 }
 
-/// CPU seconds and resident kilobytes of a process, from /proc.
-std::pair<double, long> usage(pid_t pid) {
+/// CPU seconds and resident kilobytes of a process, from /proc: all of it, and the part that is
+/// the process's own (heap and stacks) rather than pages of its program and libraries, which
+/// the first player's messages fault in once and which every process running them shares.
+struct Usage {
     double cpu = 0;
     long rssKb = 0;
+    long anonKb = 0;
+};
+
+Usage usage(pid_t pid) {
+    double cpu = 0;
+    long rssKb = 0, anonKb = 0;
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), {});
     const std::size_t close = text.rfind(')');
@@ -163,8 +171,12 @@ std::pair<double, long> usage(pid_t pid) {
     }
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) rssKb = std::stol(line.substr(6));
-    return {cpu, rssKb};
+        if (line.rfind("VmRSS:", 0) == 0) {
+            rssKb = std::stol(line.substr(6));
+        } else if (line.rfind("RssAnon:", 0) == 0) {
+            anonKb = std::stol(line.substr(8));
+        }
+    return {cpu, rssKb, anonKb};
 }
 
 /// One thread's bots: connect, say hello, take a seat in their room of four, create a car and
@@ -330,8 +342,13 @@ int main(int argc, char** argv) {
         servers.emplace_back(o.host, o.port);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    long baseKb = 0;
-    for (const auto& p : processes) baseKb += usage(p.pid).second;
+    // The base: what the servers hold once started, with nobody connected.
+    long baseKb = 0, baseAnonKb = 0;
+    for (const auto& p : processes) {
+        const Usage u = usage(p.pid);
+        baseKb += u.rssKb;
+        baseAnonKb += u.anonKb;
+    }
 
     std::vector<std::unique_ptr<BotThread>> workers;
     for (int first = 0; first < o.players; first += kBotsPerThread) {
@@ -397,18 +414,19 @@ int main(int argc, char** argv) {
     });
 
     double cpu0 = 0;
-    for (const auto& p : processes) cpu0 += usage(p.pid).first;
+    for (const auto& p : processes) cpu0 += usage(p.pid).cpu;
     const auto start = Clock::now();
     for (auto& w : workers) w->measuring = true;
     std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
     for (auto& w : workers) w->measuring = false;
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     double cpu1 = 0;
-    long rssKb = 0;
+    long rssKb = 0, anonKb = 0;
     for (const auto& p : processes) {
-        const auto [cpu, rss] = usage(p.pid);
-        cpu1 += cpu;
-        rssKb += rss;
+        const Usage u = usage(p.pid);
+        cpu1 += u.cpu;
+        rssKb += u.rssKb;
+        anonKb += u.anonKb;
     }
     probing = false;
     prober.join();
@@ -448,7 +466,9 @@ int main(int argc, char** argv) {
         std::printf("server cpu and memory: not measured (a server of another process)\n");
     } else {
         std::printf("server cpu %.0f%% of one core, memory %ld KiB base + %.2f KiB per player\n",
-                    100.0 * (cpu1 - cpu0) / elapsed, baseKb, double(rssKb - baseKb) / std::max(1, seated));
+                    100.0 * (cpu1 - cpu0) / elapsed, baseAnonKb, double(anonKb - baseAnonKb) / std::max(1, seated));
+        std::printf("server resident with program pages %ld KiB base + %.2f KiB per player\n", baseKb,
+                    double(rssKb - baseKb) / std::max(1, seated));
     }
     return seated == o.players ? 0 : 1;
 }

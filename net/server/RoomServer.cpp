@@ -167,6 +167,8 @@ struct RoomServer::Impl {
         room->maxPlayers = maxPlayers;
         room->open = open;
         room->visible = visible;
+        // Seats taken at once: growing one by one leaves the smaller arrays as holes in the heap.
+        room->seats.reserve(static_cast<std::size_t>(maxPlayers));
         Room& r = *room;
         rooms.push_back(std::move(room));
         roomsByName[name] = &r;
@@ -631,6 +633,14 @@ std::unique_ptr<RoomServer> RoomServer::start(ServerConfig config, std::string& 
         }
         impl->cluster = std::make_unique<ClusterLink>(config.cluster);
     }
+    // Tables as large as a full server from the start, so a wave of joins does not regrow them
+    // and leave their old arrays behind as holes in the heap.
+    const auto players = static_cast<std::size_t>(config.maxPlayers);
+    impl->connections.reserve(players);
+    impl->seatsByToken.reserve(players);
+    impl->lobby.reserve(players);
+    impl->rooms.reserve(players / kGameRoomPlayers + 1);
+    impl->roomsByName.reserve(players / kGameRoomPlayers + 1);
     impl->config = std::move(config);
     impl->log("listening on " + impl->config.bindAddress + ":" + std::to_string(impl->host->address.port) + " for " +
               std::to_string(impl->config.maxPlayers) + " players");
