@@ -6,11 +6,15 @@
 #include <algorithm>
 #include <string>
 #include <system_error>
+#include <thread>
 
 namespace rh {
 
 namespace {
+
 using namespace std::chrono_literals;
+// Tries a frame makes for the writer's lock before it leaves its changes to the next frame.
+constexpr int kOfferAttempts = 64;
 // While writes flow the writer polls, so the game thread never pays for a wake-up;
 // a change waits at most one interval before its commit starts.
 constexpr auto kPollInterval = 2ms;
@@ -75,7 +79,10 @@ void BatchWriter::enqueue(std::vector<Change>& changes) {
 
 bool BatchWriter::offer(std::vector<Change>& changes) {
     if (changes.empty()) return true;
-    std::unique_lock lock(mutex_, std::try_to_lock);
+    // The writer holds the lock only for a swap, so a few quick tries almost always get it; a
+    // writer preempted while holding it costs the frame no more than those tries.
+    std::unique_lock lock(mutex_, std::defer_lock);
+    for (int attempt = 0; attempt < kOfferAttempts && !lock.try_lock(); ++attempt) std::this_thread::yield();
     if (!lock.owns_lock()) return false;
     const bool wake = takeLocked(changes);
     lock.unlock();

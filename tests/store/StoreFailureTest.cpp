@@ -83,7 +83,7 @@ TEST(StoreFailure, RetriesOnItsOwnWithoutAFlush) {
     faults.left = 3;
     auto store = openStore(file, log, faults.hook());
     store->setInt("coins", 40);
-    store->endFrame();  // the frame ends; nothing else asks for the write
+    store->endFrame();  // the frame ends; no flush ever asks for the write
 
     LogCapture peerLog;
     auto peer = openStore(file, peerLog);
@@ -92,6 +92,7 @@ TEST(StoreFailure, RetriesOnItsOwnWithoutAFlush) {
     bool arrived = false;
     while (!arrived && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        store->endFrame();  // frames go on, handing over what the writer was too busy to take
         peer.reset();
         peer = openStore(file, peerLog);
         arrived = peer->getInt("coins") == 40;
