@@ -5,6 +5,7 @@
 
 #include "engine/ButtonBindings.h"
 #include "engine/EngineTypes.h"
+#include "engine/HeapTrim.h"
 #include "engine/MemorySettings.h"
 #include "engine/ads/TestAdService.h"
 #include "engine/navigation/NavigationWorld.h"
@@ -126,6 +127,8 @@ void Engine::performLoad(int buildIndex) {
     // A mistyped binding shows at load, not when a player first presses the button.
     checkButtonBindings(world_, log_);
     for (EngineModule* m : modules_) m->sceneLoaded(buildIndex);
+    // What the old scene left free and the new one did not reuse goes back to the system.
+    returnFreedMemory();
 }
 
 }  // namespace rh

@@ -52,6 +52,8 @@ public:
     [[nodiscard]] std::uint64_t commits() const { return commits_.load(std::memory_order_relaxed); }
 
 private:
+    // Tests hold the queue the way a preempted writer would.
+    friend struct BatchWriterQueueHold;
     using Clock = std::chrono::steady_clock;
 
     void run();
