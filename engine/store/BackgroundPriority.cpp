@@ -1,6 +1,7 @@
 #include "engine/store/BackgroundPriority.h"
 
 #if defined(__linux__)
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -17,6 +18,14 @@ bool lowerThisThreadsPriority() {
     return setpriority(PRIO_PROCESS, self, 19) == 0;
 #else
     return false;
+#endif
+}
+
+void nameThisThread(const char* name) {
+#if defined(__linux__)
+    pthread_setname_np(pthread_self(), name);
+#else
+    (void)name;
 #endif
 }
 

@@ -7,4 +7,8 @@ namespace rh {
 /// Answers false when the system refused; the thread then carries on as it was.
 bool lowerThisThreadsPriority();
 
+/// Names the calling thread (at most 15 characters), so debuggers, `top -H` and the tests
+/// can tell the store's threads from the rest.
+void nameThisThread(const char* name);
+
 }  // namespace rh

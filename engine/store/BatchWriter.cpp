@@ -43,6 +43,7 @@ void BatchWriter::start() {
     const std::lock_guard lock(mutex_);
     try {
         thread_ = std::thread([this] {
+            nameThisThread("rh-store-write");
             lowerThisThreadsPriority();
             run();
         });

@@ -22,6 +22,7 @@ Checkpointer::~Checkpointer() { stop(); }
 void Checkpointer::start() {
     try {
         thread_ = std::thread([this] {
+            nameThisThread("rh-checkpoint");
             lowerThisThreadsPriority();
             run();
         });

@@ -157,6 +157,14 @@ int niceOf(int tid) {
     return std::stoi(field);
 }
 
+/// A thread's name as the kernel keeps it, or "" when it is gone.
+std::string nameOf(int tid) {
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
 TEST(StoreHandOver, WriterAndCheckpointThreadsRunAtTheLowestPriorityAndTheGameThreadDoesNot) {
     TempDir dir;
     const int gameThread = static_cast<int>(syscall(SYS_gettid));
@@ -173,7 +181,8 @@ TEST(StoreHandOver, WriterAndCheckpointThreadsRunAtTheLowestPriorityAndTheGameTh
         storeThreads.clear();
         nices.clear();
         for (const int tid : threadIds()) {
-            if (before.count(tid) == 0) {
+            // Only the store's own: a sanitizer's runtime may start a thread of its own here.
+            if (before.count(tid) == 0 && nameOf(tid).starts_with("rh-")) {
                 storeThreads.push_back(tid);
                 nices.push_back(niceOf(tid));
             }
