@@ -11,6 +11,7 @@
 #include "city/RandomColorAssign.h"
 #include "city/TrafficSize.h"
 #include "content/ModelParts.h"
+#include "content/city/MoneyDrop.h"
 #include "content/SceneTemplates.h"
 #include "effects/DestroyObject.h"
 #include "onfoot/CoinCollect.h"
@@ -86,25 +87,6 @@ ObjectRef carBody(ObjectRef parent, const std::string& name) {
     return body;
 }
 
-/// What a shot person leaves: notes that pay once when the player walks over them. Their own
-/// body keeps their volume apart from the person's.
-ObjectRef moneyDrop(ObjectRef person, int money) {
-    static const MaterialRef notes = look("money notes", 0x30a46c);
-    ObjectRef drop = person.createChild("Money");
-    drop.setLocalPosition({0, 0.1f, 0.8f});
-    part(drop, "Notes", {}, Meshes::box({0.5f, 0.14f, 0.3f}), notes);
-    drop.add<Rigidbody>().type = BodyType::Kinematic;
-    auto& volume = drop.add<SphereCollider>();
-    volume.isTrigger = true;
-    volume.radius = 0.8f;
-    volume.navigation = NavContribution::None;
-    auto& pay = drop.add<CoinCollect>();
-    pay.MoneyEarned = money;
-    pay.ObjectToSetInactive = drop;
-    drop.hide();
-    return drop;
-}
-
 }  // namespace
 
 TemplateRef personTemplate(ObjectRef wanderCentre, float lifetime, TemplateRef blood) {
@@ -147,7 +129,7 @@ TemplateRef personTemplate(ObjectRef wanderCentre, float lifetime, TemplateRef b
         target.ThisPersonAnimation = AnimatorRef(animator);
         target.PersonBody1 = figure;
         target.PersonBody2 = shape;
-        target.MoneySpawn = moneyDrop(root, 50);
+        target.MoneySpawn = buildMoneyDrop(root, 50);
 
         ObjectRef torso = part(figure, "Torso", {0, 1.15f, 0}, Meshes::box({0.5f, 0.6f, 0.28f}), shirtColours()[0]);
         dress.ShirtObj.push_back(RendererRef(torso.get<Renderer>()));

@@ -7,6 +7,7 @@
 #include "content/SceneSounds.h"
 #include "content/SceneTemplates.h"
 #include "content/city/CityLayout.h"
+#include "content/city/MoneyDrop.h"
 #include "content/city/OnFootGlue.h"
 #include "content/city/PoseFigures.h"
 #include "onfoot/AICharacter.h"
@@ -21,26 +22,6 @@ namespace {
 
 using ModelParts::look;
 using ModelParts::part;
-
-/// The money a gunman drops: a stack of notes that pays once and hides. It has a body of its
-/// own, so a bullet passing through it is never taken for a hit on the gunman.
-ObjectRef moneyDrop(ObjectRef gunman, int money) {
-    static const MaterialRef notes = look("money notes", 0x30a46c);
-    ObjectRef drop = gunman.createChild("Money");
-    drop.setLocalPosition({0, 0.1f, 0.9f});
-    part(drop, "Notes", {}, Meshes::box({0.5f, 0.14f, 0.3f}), notes);
-    part(drop, "Coin", {0, 0.2f, 0}, Meshes::cylinder(0.18f, 0.05f, 12), look("money coin", 0xffb400));
-    drop.add<Rigidbody>().type = BodyType::Kinematic;
-    auto& volume = drop.add<SphereCollider>();
-    volume.isTrigger = true;
-    volume.radius = 0.8f;
-    volume.navigation = NavContribution::None;
-    auto& pay = drop.add<CoinCollect>();
-    pay.MoneyEarned = money;
-    pay.ObjectToSetInactive = drop;
-    drop.hide();
-    return drop;
-}
 
 struct Gunman {
     unsigned shirt;
@@ -122,7 +103,7 @@ TemplateRef gunmanTemplate(const std::string& name, unsigned shirt, const Combat
         gunman.WalkingPos = walking;
         gunman.HurtPos = hurt;
         gunman.ShootPos = shooting;
-        gunman.MoneyDropped = moneyDrop(root, money);
+        gunman.MoneyDropped = buildMoneyDrop(root, money, {.ahead = 0.9f, .withCoin = true});
         gunman.Blood = effects.blood;
         gunman.BloodPos = bloodAt;
         gunman.GunShoot = SoundRef(addSound(root, "Gunman Shot", SoundBank::kGunshot));

@@ -10,6 +10,7 @@
 #include "platform/Multiplayer.h"
 #include "platform/Scenes.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/LoopbackRoomServer.h"
 
 namespace rh::test {
 
@@ -18,18 +19,9 @@ namespace rh::test {
 class OnlineFixture : public GameFixture {
 protected:
     void SetUp() override {
-        net::ServerConfig config;
-        config.bindAddress = "127.0.0.1";
-        config.port = 0;
-        config.connectionsPerAddress = 16;
-        config.log = [this](std::string_view line) { serverLog.emplace_back(line); };
         std::string why;
-        server = net::RoomServer::start(config, why);
+        server = startLoopbackRoomServer(*engine, serverLog, why);
         ASSERT_TRUE(server) << why;
-        MultiplayerSettings settings;
-        settings.serverHost = "127.0.0.1";
-        settings.port = server->port();
-        MultiplayerClient::of(*engine).setSettings(settings);
         registerGameScenes();
     }
 

@@ -10,6 +10,7 @@
 #include "platform/Physics.h"
 #include "platform/Template.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/LoopbackRoomServer.h"
 
 namespace rh::test {
 namespace {
@@ -44,18 +45,9 @@ struct Journal final : MultiplayerCallbacks {
 class MultiplayerClientTest : public EngineFixture {
 protected:
     void SetUp() override {
-        net::ServerConfig config;
-        config.bindAddress = "127.0.0.1";
-        config.port = 0;
-        config.connectionsPerAddress = 16;
-        config.log = [this](std::string_view line) { serverLog.emplace_back(line); };
         std::string why;
-        server = net::RoomServer::start(config, why);
+        server = startLoopbackRoomServer(*engine, serverLog, why);
         ASSERT_TRUE(server) << why;
-        MultiplayerSettings settings;
-        settings.serverHost = "127.0.0.1";
-        settings.port = server->port();
-        MultiplayerClient::of(*engine).setSettings(settings);
         registerResource("Quanta Vehicles/Test Car",
                          makeTemplate("Test Car", [](ObjectRef root) { root.add<Rigidbody>(); }));
         loadScene(
