@@ -9,6 +9,7 @@
 #include "city/EasyAIMove.h"
 #include "city/PeopleControl.h"
 #include "city/RandomColorAssign.h"
+#include "city/Speedometer.h"
 #include "progress/PlateSpawnShared.h"
 
 namespace rh {
@@ -87,6 +88,9 @@ void declareCityTypes(TypeRegistry& r) {
         .field("TotalPointsText", &DriftPointScriptNormal::TotalPointsText)
         .field("DriftPointSound", &DriftPointScriptNormal::DriftPointSound);
     r.shared("DriftPointScriptNormal.TotalPoints", &DriftPointScriptNormal::TotalPoints);
+    r.component<Speedometer>("Speedometer")
+        .field("Panel", &Speedometer::Panel)
+        .field("SpeedText", &Speedometer::SpeedText);
 
     r.component<PeopleControl>("PeopleControl")
         .field("Position", &PeopleControl::Position)

@@ -36,13 +36,34 @@ const MaterialRef& chrome() {
     static const MaterialRef m = material("car chrome", 0xc9ccd1);
     return m;
 }
-const MaterialRef& headLight() {
-    static const MaterialRef m = material("car head light", 0xfff6d5);
+MaterialRef glowing(std::string name, unsigned rgb, float emission) {
+    MaterialRef m = material(std::move(name), rgb);
+    m->emission = emission;
     return m;
 }
-const MaterialRef& tailLight() {
-    static const MaterialRef m = material("car tail light", 0xd7263d);
+const MaterialRef& headLight() {
+    static const MaterialRef m = glowing("car head light", 0xfff6d5, 0.6f);
     return m;
+}
+// Tail lights glow a little and brighten under the brakes (the vehicle's feedback swaps them).
+const MaterialRef& tailLight() {
+    static const MaterialRef m = glowing("car tail light", 0x8a1422, 0.15f);
+    return m;
+}
+const MaterialRef& reverseLight() {
+    static const MaterialRef m = material("car reverse light", 0xc9ccd1);
+    return m;
+}
+
+/// A small clear lamp just inboard of each tail light, lit in reverse.
+std::vector<Part> reverseLamps(const std::vector<Part>& tail) {
+    std::vector<Part> lamps;
+    for (const Part& t : tail) {
+        const float inboard = t.position.x > 0 ? -1.0f : 1.0f;
+        const Vec3 size{0.12f, std::min(t.scale.y, 0.1f), t.scale.z};
+        lamps.push_back({Meshes::box(), t.position + Vec3{inboard * (t.scale.x / 2 + 0.08f), 0, 0}, Quat::identity(), size});
+    }
+    return lamps;
 }
 const MaterialRef& rubber() {
     static const MaterialRef m = material("car tyre", 0x1c1c1e);
@@ -173,7 +194,7 @@ constexpr std::array<CarInfo, kCount> kCars{{
 }};
 
 struct CarMeshes {
-    MeshRef body, glass, trim, chrome, head, tail;
+    MeshRef body, glass, trim, chrome, head, tail, reverse;
     Shape shape;
 };
 
@@ -192,6 +213,7 @@ const CarMeshes& meshes(int car) {
             m.chrome = Meshes::combine(n + " chrome", s.chrome);
             m.head = Meshes::combine(n + " head lights", s.head);
             m.tail = Meshes::combine(n + " tail lights", s.tail);
+            m.reverse = Meshes::combine(n + " reverse lights", reverseLamps(s.tail));
             m.shape = std::move(s);
         }
         return out;
@@ -248,6 +270,7 @@ ObjectRef build(int car, ObjectRef parent, Vec3 position, Quat rotation) {
     fixedPart(root, "Chrome", m.chrome, chrome());
     fixedPart(root, "Head Lights", m.head, headLight());
     fixedPart(root, "Tail Lights", m.tail, tailLight());
+    fixedPart(root, "Reverse Lights", m.reverse, reverseLight());
 
     const MeshRef tyre = Meshes::cylinder(s.wheelRadius, s.wheelWidth, 14);
     const MeshRef rim = Meshes::cylinder(s.wheelRadius * 0.62f, s.wheelWidth + 0.02f, 10);

@@ -97,6 +97,7 @@ void AudioMixer::sync(const std::vector<Sound*>& sounds, bool allPaused) {
         it->paused = s->isPaused();
         it->loop = s->loop;
         it->volume = std::clamp(s->volume, 0.0f, 1.0f);
+        it->pitch = std::clamp(s->pitch, 0.1f, 4.0f);
     }
     std::erase_if(voices_, [](const Voice& v) { return (v.releasing && v.gain <= 0) || (v.finished && v.releasing); });
 }
@@ -109,7 +110,7 @@ void AudioMixer::mix(float* out, int frames) {
     for (Voice& v : voices_) {
         if (v.finished || (v.paused && !v.releasing)) continue;
         const std::vector<float>& s = v.clip->samples;
-        const double step = static_cast<double>(v.clip->sampleRate) / rate_;
+        const double step = static_cast<double>(v.clip->sampleRate) / rate_ * static_cast<double>(v.pitch);
         const double length = static_cast<double>(s.size());
         for (int f = 0; f < frames; ++f) {
             const float target = v.releasing ? 0.0f : v.volume;

@@ -49,6 +49,7 @@ private:
         std::uint32_t starts = 0;
         double position = 0;
         float volume = 1;
+        float pitch = 1;
         float gain = 0;  // follows volume over a few milliseconds, so starts and stops do not click
         bool loop = false;
         bool paused = false;

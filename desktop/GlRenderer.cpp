@@ -15,7 +15,7 @@ constexpr float kShadowDistance = 70.0f;  // metres of view that get shadows
 // Scenes with fewer renderers than this send every caster to the shadow map: the pass is cheap
 // there, and the city, which has thousands, is where leaving casters out pays.
 constexpr std::size_t kCullCastersFrom = 1000;
-constexpr int kInstanceFloats = 20;  // model matrix, then colour
+constexpr int kInstanceFloats = 24;  // model matrix, colour, then glow
 
 struct Rgb {
     float r, g, b;
@@ -186,7 +186,8 @@ GlRenderer::GlRenderer(GlslDialect dialect) : dialect_(dialect) {
                     {&shadowProgram_, "shadow.vert", "shadow.frag"},
                     {&skyProgram_, "sky.vert", "sky.frag"},
                     {&uiProgram_, "ui.vert", "ui.frag"},
-                    {&text3dProgram_, "text3d.vert", "ui.frag"}};
+                    {&text3dProgram_, "text3d.vert", "ui.frag"},
+                    {&sprite3dProgram_, "sprite3d.vert", "ui.frag"}};
     for (auto& p : programs) {
         *p.program = buildProgram(p.vs, p.fs, dialect_, error_);
         if (!*p.program) return;
@@ -234,7 +235,7 @@ GlRenderer::GlRenderer(GlslDialect dialect) : dialect_(dialect) {
 GlRenderer::~GlRenderer() {
     meshes_.clear();
     for (auto& [name, t] : textures_) glDeleteTextures(1, &t.id);
-    const GLuint programs[] = {meshProgram_, shadowProgram_, skyProgram_, uiProgram_, text3dProgram_};
+    const GLuint programs[] = {meshProgram_, shadowProgram_, skyProgram_, uiProgram_, text3dProgram_, sprite3dProgram_};
     for (GLuint p : programs) glDeleteProgram(p);
     const GLuint arrays[] = {emptyVao_, uiVao_, textVao_};
     glDeleteVertexArrays(3, arrays);
@@ -294,7 +295,7 @@ const GlRenderer::GpuMesh* GlRenderer::meshFor(const MeshRef& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
-    for (GLuint i = 2; i < 7; ++i) {
+    for (GLuint i = 2; i < 8; ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribDivisor(i, 1);
     }
@@ -404,6 +405,8 @@ void GlRenderer::collectGroups(const SceneScan& scan, const Frustum& view, Vec3 
             out = std::copy_n(i.world->m, 16, out);
             const Color c = i.material ? i.material->color : Color{0.8f, 0.8f, 0.8f, 1};
             *out++ = c.r, *out++ = c.g, *out++ = c.b, *out++ = c.a;
+            *out++ = i.material ? std::clamp(i.material->emission, 0.0f, 1.0f) : 0.0f;
+            *out++ = 0, *out++ = 0, *out++ = 0;
         }
 
     opaque_.clear();
@@ -444,7 +447,7 @@ void GlRenderer::uploadInstances() {
 void GlRenderer::bindInstances(std::size_t firstInstance) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const std::size_t base = firstInstance * kInstanceFloats * sizeof(float);
-    for (GLuint c = 0; c < 5; ++c)
+    for (GLuint c = 0; c < 6; ++c)
         glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
                               reinterpret_cast<const void*>(base + c * 4 * sizeof(float)));
 }
@@ -591,6 +594,71 @@ void GlRenderer::drawTexts3D(const SceneScan& scan, const Mat4& viewProjection) 
     glDisable(GL_BLEND);
 }
 
+void GlRenderer::drawTyreTraces(const SceneScan& scan, const Mat4& viewProjection) {
+    if (scan.traces.empty()) return;
+    constexpr Color kRubber{0.06f, 0.06f, 0.07f, 1};
+    constexpr Color kSmoke{0.88f, 0.88f, 0.9f, 1};
+    traceData_.clear();
+    auto corner = [this](Vec3 p, float u, float v, Color c) {
+        traceData_.insert(traceData_.end(), {p.x, p.y, p.z, u, v, c.r, c.g, c.b, c.a});
+    };
+    std::size_t markQuads = 0, puffQuads = 0;
+    for (const TyreTraces* t : scan.traces)
+        for (const SkidMark& m : t->marks()) {
+            const Vec3 along = m.to - m.from;
+            if (m.age >= t->markLife || along.length() < 1e-3f) continue;
+            const Vec3 side = cross(m.normal, along).normalized() * (m.width * 0.5f);
+            Color c = kRubber;
+            c.a = 0.6f * m.strength * (1.0f - m.age / t->markLife);
+            corner(m.from - side, 0, 0, c), corner(m.from + side, 0, 0, c);
+            corner(m.to + side, 0, 0, c), corner(m.to - side, 0, 0, c);
+            ++markQuads;
+        }
+    const UvRect glow = pictures_.find("glow").value_or(UvRect{0, 0, 1, 1});
+    const Vec3 right = scan.cameraRotation * Vec3::right(), up = scan.cameraRotation * Vec3::up();
+    for (const TyreTraces* t : scan.traces)
+        for (const SmokePuff& p : t->puffs()) {
+            if (p.age >= p.life) continue;
+            const float left = 1.0f - p.age / p.life;
+            Color c = kSmoke;
+            c.a = p.density * left * left * std::min(1.0f, p.age * 10.0f);  // swells in, thins out
+            const Vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+            corner(p.position - r - u, glow.u0, glow.v1, c), corner(p.position + r - u, glow.u1, glow.v1, c);
+            corner(p.position + r + u, glow.u1, glow.v0, c), corner(p.position - r + u, glow.u0, glow.v0, c);
+            ++puffQuads;
+        }
+    if (markQuads + puffQuads == 0) return;
+    glUseProgram(sprite3dProgram_);
+    setMat4(sprite3dProgram_, "uViewProjection", viewProjection);
+    bindGlyphTextures(sprite3dProgram_);
+    glBindVertexArray(textVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, textVertices_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(traceData_.size() * sizeof(float)), traceData_.data(), GL_STREAM_DRAW);
+    ensureQuadIndices(markQuads + puffQuads);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);  // marks lie on the road without fighting it
+    if (markQuads) {
+        glUniform1i(uniform(sprite3dProgram_, "uKind"), 0);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(markQuads * 6), GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    if (puffQuads) {
+        glUniform1i(uniform(sprite3dProgram_, "uKind"), 1);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(puffQuads * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(markQuads * 6 * sizeof(std::uint32_t)));
+        ++stats_.drawCalls;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glUseProgram(meshProgram_);
+}
+
 void GlRenderer::prepare(const SceneScan& scan, int width, int height, const Graphics::QualityLevel& quality) {
     stats_ = {};
     view_ = {};
@@ -701,6 +769,7 @@ void GlRenderer::drawScene(const SceneScan& scan, int width, int height, const G
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadow.on ? shadowTexture_ : 0);
     drawGroups(opaque_, 0, false);
+    drawTyreTraces(scan, view_.viewProjection);
     drawTexts3D(scan, view_.viewProjection);
     drawTransparent();
     glDisable(GL_CULL_FACE);

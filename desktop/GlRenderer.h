@@ -84,6 +84,8 @@ private:
     void bindInstances(std::size_t firstInstance);
     void drawSky(const SceneScan& scan, const Mat4& viewProjection, Vec3 zenith, Vec3 horizon);
     void drawTexts3D(const SceneScan& scan, const Mat4& viewProjection);
+    /// Skid marks on the road, then tyre smoke facing the camera.
+    void drawTyreTraces(const SceneScan& scan, const Mat4& viewProjection);
     /// The 3D part of a frame: shadow map, sky, opaque meshes, 3D text, transparent meshes.
     void drawScene(const SceneScan& scan, int width, int height, const Graphics::QualityLevel& quality, GLuint screen);
     void drawTransparent();
@@ -119,7 +121,7 @@ private:
     bool instancing_ = true;
     RenderStats stats_;
 
-    GLuint meshProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0, text3dProgram_ = 0;
+    GLuint meshProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, uiProgram_ = 0, text3dProgram_ = 0, sprite3dProgram_ = 0;
     GLuint emptyVao_ = 0;
     GLuint instanceBuffer_ = 0;
     std::size_t instanceCapacity_ = 0;
@@ -152,6 +154,7 @@ private:
     std::vector<Group> opaque_, transparent_, shadowGroups_;
     std::vector<float> uiData_;
     std::vector<float> textData_;
+    std::vector<float> traceData_;
 
     struct Layout {
         std::vector<TextQuad> quads;

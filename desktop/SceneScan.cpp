@@ -15,6 +15,7 @@ void SceneScan::clear() {
     texts.clear();
     ui.clear();
     sounds.clear();
+    traces.clear();
 }
 
 SceneScanner::Kind SceneScanner::kindOf(Component& c) {
@@ -33,6 +34,7 @@ SceneScanner::Kind SceneScanner::kindOf(Component& c) {
     else if (dynamic_cast<UiButton*>(&c)) k = kUiButton;
     else if (dynamic_cast<UiTextField*>(&c)) k = kUiTextField;
     else if (dynamic_cast<UiRect*>(&c)) k = kUiRect;
+    else if (dynamic_cast<TyreTraces*>(&c)) k = kTyreTraces;
     kinds_.emplace(t, k);
     return k;
 }
@@ -101,6 +103,9 @@ void SceneScanner::visit(World& world, const GameObject& o, const Mat4& parent, 
                 break;
             case kUiRect:
                 rect = static_cast<const UiRect*>(&c);
+                break;
+            case kTyreTraces:
+                out.traces.push_back(static_cast<const TyreTraces*>(&c));
                 break;
             case kOther:
                 break;

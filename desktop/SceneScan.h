@@ -11,6 +11,7 @@
 #include "platform/Renderer.h"
 #include "platform/Sound.h"
 #include "platform/Text3D.h"
+#include "platform/TyreTraces.h"
 #include "platform/Ui.h"
 #include "platform/UiButton.h"
 #include "platform/UiImage.h"
@@ -60,6 +61,7 @@ struct SceneScan {
     std::vector<TextDraw> texts;
     std::vector<UiElement> ui;
     std::vector<Sound*> sounds;
+    std::vector<const TyreTraces*> traces;
 
     void clear();
 };
@@ -71,7 +73,7 @@ public:
     void scan(World& world, SceneScan& out);
 
 private:
-    enum Kind : std::uint8_t { kOther, kRenderer, kCamera, kLight, kEnvironment, kText3D, kSound, kUiImage, kUiText, kUiButton, kUiTextField, kUiRect };
+    enum Kind : std::uint8_t { kOther, kRenderer, kCamera, kLight, kEnvironment, kText3D, kSound, kUiImage, kUiText, kUiButton, kUiTextField, kUiRect, kTyreTraces };
     Kind kindOf(Component& c);
     void visit(World& world, const GameObject& o, const Mat4& parent, float fade, SceneScan& out);
 

@@ -19,11 +19,17 @@ public:
     float lookHeight = 1.0f;   ///< the point looked at, above the target's origin
     float followRate = 6.0f;   ///< how fast the camera closes on its place, per second
     float turnRate = 5.0f;     ///< how fast it swings round behind the target, per second
+    float shakeReach = 0.18f;  ///< metres the camera jolts at a full shake
+    float shakeDecay = 5.0f;   ///< how fast a shake dies away, per second
+    /// How hard the camera shakes now, 0..1 (a hard hit sets it, then it dies away).
+    float shakeAmount = 0;
 
     /// Follows target from now on, starting from behind it at once.
     void follow(ObjectRef newTarget);
     /// Jumps to its place behind the target.
     void snap();
+    /// Shakes the camera, 0..1 of its full shake; a stronger shake takes over a weaker one.
+    void shake(float amount);
     [[nodiscard]] std::string describe() const { return target ? target.name() : "absent"; }
 
     void onStart() override;
@@ -32,6 +38,8 @@ public:
 private:
     float yawDeg_ = 0;
     bool placed_ = false;
+    Vec3 steady_;        // where it would be without the shake
+    float shakeTime_ = 0;
 };
 using ChaseCameraRef = ComponentRef<ChaseCamera>;
 

@@ -13,6 +13,8 @@ struct Material {
     std::string name;
     Color color;
     std::string texture;  ///< name of a procedural texture; empty for plain colour
+    /// 0..1: how much the surface glows with its own colour, lit or not (lamps, brake lights).
+    float emission = 0;
 };
 using MaterialRef = std::shared_ptr<Material>;
 

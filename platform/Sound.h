@@ -24,6 +24,8 @@ public:
     SoundClipRef clip;
     bool loop = false;
     float volume = 1.0f;
+    /// Playback rate: 2 plays an octave higher and twice as fast (an engine note follows the revs).
+    float pitch = 1.0f;
     bool playWhenShown = false;
 
     /// Starts the clip from the beginning, or resumes it where pause() left it.

@@ -88,6 +88,10 @@ public:
     /// Whether this vehicle's rear wheels slide as IsDriftNow reckons it.
     [[nodiscard]] bool drifting() const;
     [[nodiscard]] int gear() const;
+    /// Whether the driver's brake pedal was down at the last physics step (not the parked hold).
+    [[nodiscard]] bool braking() const;
+    /// Whether the gearbox is in reverse.
+    [[nodiscard]] bool reversing() const;
     [[nodiscard]] float engineRpm() const;
     /// The input the vehicle acted on at its last physics step (none while it cannot be controlled).
     [[nodiscard]] VehicleInput appliedInput() const;
@@ -138,11 +142,15 @@ struct DrivableCar {
     Vec3 colliderCenter;
     std::string colliderName = "Collider";
     std::string colliderTag = "Car";
+    /// The car's light models among its children, switched by its VehicleFeedback.
+    std::string tailLightsName = "Tail Lights";
+    std::string reverseLightsName = "Reverse Lights";
 };
 
 /// Gives a car model (its root at the ground line, wheels as children) a Rigidbody, a box
-/// collider on a child object named "Collider" and tagged "Car", and a VehicleController
-/// with its four wheels. Returns the controller.
+/// collider on a child object named "Collider" and tagged "Car", a VehicleController
+/// with its four wheels, and its VehicleFeedback (lights, engine and squeal, skid marks and
+/// smoke in a TyreTraces). Returns the controller.
 VehicleController& makeDrivable(ObjectRef car, const DrivableCar& options = {});
 
 /// Gives the vehicle player control or takes it away (see PlayerVehicle::enableControl).

@@ -3,6 +3,8 @@
 
 #include "platform/Meshes.h"
 #include "platform/Renderer.h"
+#include "platform/SoundBank.h"
+#include "platform/VehicleFeedback.h"
 #include "platform/Vehicle.h"
 
 namespace rh {
@@ -77,6 +79,19 @@ VehicleController& makeDrivable(ObjectRef car, const DrivableCar& options) {
     shape.size = size;
     shape.center = centre;
     shape.friction = 0.3f;
+
+    auto& feedback = car.add<VehicleFeedback>();
+    if (ObjectRef tail = car.findInChildren(options.tailLightsName)) feedback.tailLights = tail.get<Renderer>();
+    if (ObjectRef reverse = car.findInChildren(options.reverseLightsName)) feedback.reverseLights = reverse.get<Renderer>();
+    auto sound = [&](std::string_view name, std::string_view clip) {
+        auto& s = car.createChild(name).add<Sound>();
+        s.clip = SoundBank::clip(clip);
+        s.loop = true;
+        return SoundRef(s);
+    };
+    feedback.engineSound = sound("Engine Note", SoundBank::kEngine);
+    feedback.squealSound = sound("Tyre Squeal", SoundBank::kTyreSqueal);
+    feedback.traces = car.add<TyreTraces>();
     return vehicle;
 }
 

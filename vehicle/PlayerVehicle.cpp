@@ -1,5 +1,6 @@
 #include "platform/PlayerVehicle.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Input.h"
@@ -74,9 +75,15 @@ void ChaseCamera::snap() {
     const float yaw = yawDeg_ * kDegToRad;
     const Vec3 behind{std::sin(yaw), 0, std::cos(yaw)};
     const Vec3 at = target.position();
-    object().setPosition(at + Vec3::up() * height - behind * distance);
+    steady_ = at + Vec3::up() * height - behind * distance;
+    object().setPosition(steady_);
     object().lookAt(at + Vec3::up() * lookHeight);
     placed_ = true;
+}
+
+void ChaseCamera::shake(float amount) {
+    if (!std::isfinite(amount)) return;
+    shakeAmount = std::max(shakeAmount, std::min(amount, 1.0f));
 }
 
 void ChaseCamera::onStart() {
@@ -96,10 +103,22 @@ void ChaseCamera::onFrame() {
     const Vec3 behind{std::sin(yaw), 0, std::cos(yaw)};
     const Vec3 at = target.position();
     const Vec3 wanted = at + Vec3::up() * height - behind * distance;
-    const Vec3 from = object().position();
+    const Vec3 from = steady_;
     const Vec3 to = from + (wanted - from) * (1.0f - std::exp(-followRate * dt));
-    object().setPosition(to);
-    object().lookAt(at + Vec3::up() * lookHeight);
+    steady_ = to;
+    // The jolt rides on top of the follow and never feeds back into it.
+    Vec3 jolt;
+    if (shakeAmount > 0.001f) {
+        shakeTime_ += dt;
+        const float t = shakeTime_ * 38.0f;
+        const float reach = shakeReach * shakeAmount;
+        jolt = Vec3{std::sin(t), std::sin(t * 1.37f + 1.1f), std::sin(t * 0.83f + 2.3f) * 0.5f} * reach;
+        shakeAmount *= std::exp(-shakeDecay * dt);
+    } else {
+        shakeAmount = 0;
+    }
+    object().setPosition(to + jolt);
+    object().lookAt(at + Vec3::up() * lookHeight + jolt * 0.5f);
 }
 
 }  // namespace rh

@@ -15,11 +15,12 @@ float curveFactor(const Curve& curve, float normalisedSlip) {
 }
 
 float sidewaysSlip(float longitudinalSpeed, float sidewaysSpeed) {
-    return sidewaysSpeed / std::max(std::fabs(longitudinalSpeed), kSlipSpeedFloor);
+    const float speed = std::hypot(longitudinalSpeed, sidewaysSpeed);
+    return sidewaysSpeed / std::max(speed, kSlideSpeedFloor);
 }
 
 float slipAngle(float longitudinalSpeed, float sidewaysSpeed) {
-    return std::atan(sidewaysSlip(longitudinalSpeed, sidewaysSpeed));
+    return std::atan(sidewaysSpeed / std::max(std::fabs(longitudinalSpeed), kSlipSpeedFloor));
 }
 
 float slipRatio(float wheelSurfaceSpeed, float longitudinalSpeed) {

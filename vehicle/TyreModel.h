@@ -8,9 +8,11 @@
 //  - forward: the wheel's rolling direction in the road plane; side: to its right.
 //  - longitudinal speed v_x and sideways speed v_y: the contact point's velocity (relative to
 //    the road) along forward and side.
-//  - sideways slip: v_y / max(|v_x|, kSlipSpeedFloor), the tangent of the slip angle. Positive
-//    when the contact slides to the right. Dimensionless: 0.25 is a slip angle of 14 degrees.
-//  - slip angle: atan(sideways slip), radians.
+//  - slip angle: atan(v_y / max(|v_x|, kSlipSpeedFloor)), radians: what the tyre's force answers.
+//  - sideways slip: v_y / max(|v|, kSlideSpeedFloor), |v| the contact's whole speed: how far the
+//    contact slides sideways, the sine of the slip angle above walking pace. Positive when the
+//    contact slides to the right. Dimensionless: 0.25 is a slide of 14.5 degrees. Below walking
+//    pace it fades with the speed, so a car rolling to a halt does not read as sliding.
 //  - slip ratio: (wheel surface speed − v_x) / max(|v_x|, kSlipSpeedFloor). Positive when the
 //    wheel spins faster than the road passes (driving), −1 for a locked wheel sliding forward.
 namespace rh::tyre {
@@ -18,6 +20,9 @@ namespace rh::tyre {
 /// Below this contact speed the slips are measured against it instead, so a car at rest has
 /// finite, small slips.
 inline constexpr float kSlipSpeedFloor = 1.0f;
+/// Below this contact speed (walking pace) the sideways slip is measured against it instead:
+/// the last metres of a stop read as rolling, whatever the angle.
+inline constexpr float kSlideSpeedFloor = 5.0f;
 
 /// The shape of a tyre's force against its slip, in units of its peak force: rises from 0 to 1
 /// at the peak slip, falls off to slideFactor at fallOffSlip, and stays there beyond.
@@ -45,9 +50,9 @@ struct Force {
 /// Even in slip: the sign of the force is the caller's.
 [[nodiscard]] float curveFactor(const Curve& curve, float normalisedSlip);
 
-/// The dimensionless sideways slip of a contact (see above).
+/// The dimensionless sideways slip of a contact (see above), -1..1.
 [[nodiscard]] float sidewaysSlip(float longitudinalSpeed, float sidewaysSpeed);
-/// The slip angle of a contact in radians: atan of the sideways slip.
+/// The slip angle of a contact in radians, for its force (see above).
 [[nodiscard]] float slipAngle(float longitudinalSpeed, float sidewaysSpeed);
 /// The slip ratio of a wheel whose surface moves at wheelSurfaceSpeed (angular speed × radius).
 [[nodiscard]] float slipRatio(float wheelSurfaceSpeed, float longitudinalSpeed);

@@ -78,6 +78,7 @@ struct VehicleController::State {
     bool parked = false;
     float rpm = 900;
     float drivenSlip = 0;  // largest slip ratio of a driven wheel at the last step
+    float brakePedal = 0;  // the driver's brake at the last step
     drivetrain::GearState gear;
     drivetrain::EngineCurve engine;
     drivetrain::Gearbox box;
@@ -228,6 +229,7 @@ void VehicleController::pressPedals(Step& step) {
         if (!s.reversing && vFwd > 1.0f) brake = -in.throttle;
         else s.reversing = true, throttle = -in.throttle;
     }
+    s.brakePedal = canControl ? brake : 0.0f;
     if (!canControl) throttle = 0, brake = 1, handbrake = 1;
     if (s.reversing) s.gear.gear = -1;
     else if (s.gear.gear < 1) s.gear.gear = 1;
@@ -472,6 +474,8 @@ float VehicleController::rearSidewaysSlip() const {
 
 bool VehicleController::drifting() const { return std::fabs(rearSidewaysSlip()) > kDriftSlip; }
 int VehicleController::gear() const { return state_->gear.gear; }
+bool VehicleController::braking() const { return state_->brakePedal > 0.05f; }
+bool VehicleController::reversing() const { return state_->reversing; }
 float VehicleController::engineRpm() const { return state_->rpm; }
 VehicleInput VehicleController::appliedInput() const { return state_->applied; }
 float VehicleController::steerAngle() const { return state_->steerDeg; }

@@ -1,12 +1,15 @@
 #include "platform/VehicleTypes.h"
 
+#include "platform/CarReset.h"
 #include "platform/ComputerDriver.h"
 #include "platform/EnterExit.h"
 #include "platform/InfoLabel.h"
 #include "platform/InputControls.h"
 #include "platform/OnFootCharacter.h"
 #include "platform/PlayerVehicle.h"
+#include "platform/TyreTraces.h"
 #include "platform/Vehicle.h"
+#include "platform/VehicleFeedback.h"
 #include "platform/VehicleSettings.h"
 
 namespace rh {
@@ -24,11 +27,42 @@ void declareVehicleTypes(TypeRegistry& r) {
         .field("publishValues", &VehicleController::publishValues)
         .field("mass", &VehicleController::mass)
         .field("engineTorque", &VehicleController::engineTorque)
-        .field("topSpeed", &VehicleController::topSpeed);
+        .field("topSpeed", &VehicleController::topSpeed)
+        .property("forwardSpeed", &VehicleController::forwardSpeed)
+        .property("rearSidewaysSlip", &VehicleController::rearSidewaysSlip)
+        .property("engineRpm", &VehicleController::engineRpm)
+        .property("gear", &VehicleController::gear)
+        .property("braking", &VehicleController::braking)
+        .property("reversing", &VehicleController::reversing);
     r.component<ChaseCamera>("ChaseCamera")
         .field("target", &ChaseCamera::target)
         .field("distance", &ChaseCamera::distance)
-        .field("height", &ChaseCamera::height);
+        .field("height", &ChaseCamera::height)
+        .field("shakeAmount", &ChaseCamera::shakeAmount);
+    r.component<VehicleFeedback>("VehicleFeedback")
+        .field("tailLights", &VehicleFeedback::tailLights)
+        .field("reverseLights", &VehicleFeedback::reverseLights)
+        .field("engineSound", &VehicleFeedback::engineSound)
+        .field("squealSound", &VehicleFeedback::squealSound)
+        .field("hardHitSpeed", &VehicleFeedback::hardHitSpeed)
+        .field("braking", &VehicleFeedback::braking)
+        .field("reversing", &VehicleFeedback::reversing)
+        .field("slide", &VehicleFeedback::slide)
+        .field("enginePitch", &VehicleFeedback::enginePitch)
+        .field("lastHitSpeed", &VehicleFeedback::lastHitSpeed);
+    r.component<TyreTraces>("TyreTraces")
+        .field("markLife", &TyreTraces::markLife)
+        .property("liveMarks", &TyreTraces::liveMarks)
+        .property("livePuffs", &TyreTraces::livePuffs)
+        .property("marksLaid", &TyreTraces::marksLaid)
+        .property("puffsMade", &TyreTraces::puffsMade);
+    r.component<CarReset>("CarReset")
+        .field("button", &CarReset::button)
+        .field("waitSeconds", &CarReset::waitSeconds)
+        .field("overturnedFor", &CarReset::overturnedFor)
+        .field("stuckFor", &CarReset::stuckFor)
+        .field("offered", &CarReset::offered)
+        .operation("ResetCar", &CarReset::ResetCar);
     r.component<ComputerDriver>("ComputerDriver")
         .field("waypoints", &ComputerDriver::waypoints)
         .field("loop", &ComputerDriver::loop)

@@ -24,7 +24,9 @@ void buildCity(CityScoring::Scoring scoring) {
     DrivingSceneDef def;
     // The player starts in the right-hand lane of the middle street, heading north.
     def.start = {CityLayout::streetLine(2) + 1.75f, 0, CityLayout::streetLine(1) + CityLayout::kStreet / 2 + 10};
-    def.tips = {"DRIFT IN THE SQUARES FOR POINTS", "HIT THE RAMPS AT SPEED", "GET OUT AND WALK THE PARK"};
+    const bool coins = scoring == CityScoring::Scoring::DriftCoins;
+    def.tips = {coins ? "LONGER DRIFTS EARN MORE COINS" : "DRIFT IN THE SQUARES FOR POINTS",
+                "HIT THE RAMPS AT SPEED", "GET OUT AND WALK THE PARK"};
     CombatEffects::Set effects;
     def.content = [&effects] {
         effects = CombatEffects::build();

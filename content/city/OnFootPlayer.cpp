@@ -268,6 +268,7 @@ void build(DrivingScene& scene, const CombatEffects::Set& effects) {
     input.mouseJoystick = hud.lookStick;
     input.moveJoystick = hud.move;
     input.InsideCar = SoundRef(addSound(hud.input, "Inside Car", SoundBank::kEngine, {.loop = true}));
+    input.InsideCar.get()->volume = 0.25f;  // a low cabin rumble under the car's own engine note
     input.InsideCarCheck = hud.inCarMarker;
     hud.root.add<WalkNowFromJoystick>().joystick = hud.move;
 

@@ -4,6 +4,7 @@
 
 #include "content/SceneGlue.h"
 #include "content/ScreenCovers.h"
+#include "platform/CarReset.h"
 #include "platform/InfoLabel.h"
 #include "platform/InputControls.h"
 #include "platform/UiBuild.h"
@@ -116,6 +117,15 @@ ObjectRef build(DrivingScene& scene, const DrivingSceneDef& def) {
     getOut.bind(*scene.player, "EnterExit");
     manager.ExitCarBTN = getOut.object();
     manager.UseSpeedExitBTN = true;
+
+    // Offered in the middle of the screen once the car has lain on its roof or been stuck a while.
+    auto& reset = createObject("Car Reset").add<CarReset>();
+    UiButton& resetButton = button(hud, "Reset Car Button", "Reset car",
+                                   {.anchor = Anchor::kCentre, .offset = {0, 180}, .size = {420, 120}},
+                                   buttonLook(44, kSuccess));
+    resetButton.bind(reset, "ResetCar");
+    reset.button = resetButton.object();
+    resetButton.object().hide();
 
     manager.LoadingPanel = ScreenCovers::loadingPanel(hud);
     ScreenCovers::fadeIn(manager, ScreenCovers::fadeCover(hud, def.fadeColor), def.fadeTimer);

@@ -4,6 +4,7 @@ in vec3 vTexturePosition;
 in vec3 vTextureNormal;
 in vec4 vLightPosition;
 in vec4 vColor;
+in float vEmission;
 
 uniform vec3 uLightDirection;  // the way the sunlight travels
 uniform vec3 uLightColor;      // colour times intensity
@@ -52,7 +53,10 @@ void main() {
     if (!gl_FrontFacing) n = -n;  // single-sided sheets seen from behind
     float facing = max(dot(n, -uLightDirection), 0.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 lit = surface() * (ambient + uLightColor * facing * sunlight());
+    vec3 base = surface();
+    vec3 lit = base * (ambient + uLightColor * facing * sunlight());
+    // A lamp shows its own colour whatever the light, and a bright one blooms past it.
+    lit = mix(lit, base * 1.6, vEmission);
     vec3 color = toDisplay(lit);
     if (uFogRange.x < uFogRange.y) {
         float d = distance(vWorldPosition, uCameraPosition);

@@ -6,6 +6,7 @@ layout(location = 3) in vec4 aModel1;
 layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec4 aGlow;  // x: emission 0..1
 
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
@@ -17,6 +18,7 @@ out vec3 vTexturePosition;
 out vec3 vTextureNormal;
 out vec4 vLightPosition;
 out vec4 vColor;
+out float vEmission;
 
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -30,6 +32,7 @@ void main() {
     vTexturePosition = aPosition * scale;
     vTextureNormal = aNormal;
     vColor = aColor;
+    vEmission = aGlow.x;
     vLightPosition = uLightViewProjection * vec4(world.xyz + vNormal * uShadowNormalOffset, 1.0);
     gl_Position = uViewProjection * world;
 }

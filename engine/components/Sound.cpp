@@ -1,5 +1,7 @@
 #include "platform/Sound.h"
 
+#include <algorithm>
+
 #include "platform/Audio.h"
 #include "platform/Time.h"
 
@@ -28,7 +30,7 @@ void Sound::pause() {
 
 void Sound::onFrame() {
     if (!playing_ || paused_ || Audio::paused()) return;
-    time_ += Time::unscaledDelta();
+    time_ += Time::unscaledDelta() * std::clamp(pitch, 0.1f, 4.0f);
     const float length = clip ? clip->length : 0.0f;
     if (time_ < length) return;
     if (loop && length > 0)

@@ -16,6 +16,7 @@
 #include "progress/ProgressStore.h"
 #include "onfoot/TPScontrol.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/vehicle/VehicleScene.h"
 
 namespace rh::test {
 namespace {
@@ -228,6 +229,81 @@ TEST_F(DriftCoinsTest, PauseNeitherBanksNorResetsADriftUnderWay) {
     EXPECT_EQ(coins->DriftPoints.text(), "x20");
     drive(false, 1);
     EXPECT_EQ(engine->store().getInt("coins"), 520);
+}
+
+}  // namespace
+}  // namespace rh::test
+
+namespace rh::test {
+namespace {
+
+/// Drift points of a real car on flat ground, scored by the points city's component.
+class DriftPointsOfACar : public VehicleFixture {
+protected:
+    struct Run {
+        int points = 0;
+        int slowDriftFrames = 0;  // drifting frames under 1 m/s, where a car creeps to its halt
+        float endSpeed = 0;
+    };
+    /// Runs up to 55 km/h straight ahead, then holds `manoeuvre` for `seconds` (or, braking, until
+    /// the car stops), then lets go.
+    Run score(int behaviour, VehicleInput manoeuvre, float seconds) {
+        VehicleSettings::selectDrivingBehaviour(behaviour);
+        VehicleController* car = nullptr;
+        loadScene(behaviour + 10 * ++runs_, [&] {
+            makeFlatGround();
+            car = &makeTestCar("Car", {0, 0, -400});
+            auto& drift = createObject("Drift").add<DriftControl>();
+            drift.DriftPoints = makeText("points");
+            drift.TotalPointsText = makeText("total");
+            drift.SpeedDisplay = makeText("speed");
+            drift.HighestSpeedText = makeText("best");
+        });
+        engine->store().setInt("DriftPoints", 0);
+        car->input.throttle = 1;
+        EXPECT_TRUE(within(15, [&] { return car->speedKmh() > 55; }));
+        const int before = engine->store().getInt("DriftPoints");
+        Run r;
+        car->input = manoeuvre;
+        const auto count = [&] {
+            if (VehicleController::IsDriftNow && car->speedKmh() < 3.6f) ++r.slowDriftFrames;
+        };
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            frames(1), count();
+            if (manoeuvre.throttle < 0 && car->forwardSpeed() < 0.2f) break;  // halted: off the pedal
+        }
+        car->input = {};
+        for (int i = 0; i < 120; ++i) frames(1), count();
+        r.points = engine->store().getInt("DriftPoints") - before;
+        r.endSpeed = car->speedKmh();
+        return r;
+    }
+    int runs_ = 0;
+};
+
+TEST_F(DriftPointsOfACar, SlidingToAHaltEarnsLittleAndNothingBelowWalkingPaceWhileARealDriftStillEarns) {
+    struct Case {
+        const char* what;
+        int behaviour;
+        VehicleInput input;
+        float seconds;
+    };
+    const Case halts[] = {
+        {"braking straight", VehicleSettings::kStandard, {-1, 0, 0}, 4},
+        {"braking into a turn", VehicleSettings::kStandard, {-1, 0.3f, 0}, 4},
+        {"braking hard into a turn", VehicleSettings::kStandard, {-1, 0.6f, 0}, 4},
+        {"braking into a turn, drift style", VehicleSettings::kDrift, {-1, 0.4f, 0}, 4},
+        {"braking into a turn, sport", VehicleSettings::kSport, {-1, 0.3f, 0}, 4},
+    };
+    const Run drift = score(VehicleSettings::kDrift, {0.6f, 1, 1}, 1.5f);
+    for (const Case& c : halts) {
+        SCOPED_TRACE(c.what);
+        const Run halt = score(c.behaviour, c.input, c.seconds);
+        EXPECT_LT(halt.endSpeed, 3.0f) << "it came to a halt";
+        EXPECT_EQ(halt.slowDriftFrames, 0);
+        EXPECT_LT(halt.points, drift.points / 5);
+    }
+    EXPECT_GT(drift.points, 3000);
 }
 
 }  // namespace

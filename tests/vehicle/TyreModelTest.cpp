@@ -28,22 +28,36 @@ TEST(VehicleTyreModel, CurveRisesToItsPeakFallsOffAndHoldsTheSlide) {
     }
 }
 
-TEST(VehicleTyreModel, SidewaysSlipIsTheTangentOfTheSlipAngleWithASpeedFloor) {
+TEST(VehicleTyreModel, SidewaysSlipIsTheSlideAgainstTheSpeedAndFadesBelowWalkingPace) {
     struct Case {
         float vx, vy, slip;
     };
+    const float s14 = std::sin(std::atan(0.25f));
     const Case cases[] = {
-        {10, 2.5f, 0.25f},    // a slide of 14 degrees
-        {-10, 2.5f, 0.25f},   // reversing: measured against the speed, not its sign
-        {20, -1, -0.05f},     // sliding left is negative
-        {0.2f, 0.5f, 0.5f},   // below 1 m/s the floor stands in for the speed
-        {0, 0, 0},            // at rest
-        {0, 6, 6},            // pushed straight sideways
+        {10, 2.5f, s14},       // a slide of 14 degrees
+        {-10, 2.5f, s14},      // reversing: measured against the speed, not its sign
+        {20, -1, -1 / std::hypot(20.0f, 1.0f)},  // sliding left is negative
+        {0, 6, 1},             // pushed straight sideways: the most there is
+        {3, 4, 0.8f},          // at walking pace, 53 degrees still reads in full
+        {1.6f, 1.2f, 0.24f},   // the same angle at 2 m/s reads as rolling: under the drift's 0.25
+        {0.2f, 0.5f, 0.1f},    // creeping: next to nothing
+        {0, 0, 0},             // at rest
     };
-    for (const Case& c : cases) {
-        EXPECT_NEAR(sidewaysSlip(c.vx, c.vy), c.slip, 1e-6f) << c.vx << " " << c.vy;
-        EXPECT_NEAR(slipAngle(c.vx, c.vy), std::atan(c.slip), 1e-6f);
-    }
+    for (const Case& c : cases) EXPECT_NEAR(sidewaysSlip(c.vx, c.vy), c.slip, 1e-6f) << c.vx << " " << c.vy;
+}
+
+TEST(VehicleTyreModel, TheForceSlipAngleKeepsItsOwnFloorOfOneMetrePerSecond) {
+    struct Case {
+        float vx, vy, tangent;
+    };
+    const Case cases[] = {
+        {10, 2.5f, 0.25f},   // 14 degrees
+        {-10, 2.5f, 0.25f},  // reversing
+        {0.2f, 0.5f, 0.5f},  // below 1 m/s the floor stands in for the speed
+        {0, 6, 6},           // pushed straight sideways
+        {0, 0, 0},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(slipAngle(c.vx, c.vy), std::atan(c.tangent), 1e-6f) << c.vx << " " << c.vy;
 }
 
 TEST(VehicleTyreModel, SlipRatioOfLockedRollingAndSpinningWheels) {
