@@ -30,7 +30,7 @@ ComponentDeclaration<C> declareCollider(TypeRegistry& r, std::string name) {
 
 void declareEngineTypes(TypeRegistry& r) {
     r.component<Sound>("Sound").field("loop", &Sound::loop).field("volume", &Sound::volume)
-        .operation("play", &Sound::play).operation("stop", &Sound::stop).operation("pause", &Sound::pause);
+        .field("pitch", &Sound::pitch).operation("play", &Sound::play).operation("stop", &Sound::stop).operation("pause", &Sound::pause);
     r.component<UiText>("UiText").field("text", &UiText::text).field("fontSize", &UiText::fontSize);
     r.component<UiImage>("UiImage").field("sprite", &UiImage::sprite);
     r.component<UiButton>("UiButton").field("enabled", &UiButton::enabled);

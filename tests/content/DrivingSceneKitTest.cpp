@@ -122,5 +122,47 @@ TEST_F(DrivingSceneKit, AScenesAdsSettingsGiveItAManagerWhoseNoticeCountsDownOnT
     EXPECT_FALSE(notice.shownInScene());
 }
 
+TEST_F(DrivingSceneKit, ACarRolledOntoItsRoofIsOfferedResetCarWhichPutsItBackOnItsWheels) {
+    EXPECT_EQ(run("press Reset Car Button"), "error button hidden") << "on its wheels";
+    ObjectRef car = findObject("Car 1 MULE");
+    ASSERT_TRUE(car);
+    car.setPosition(car.position() + Vec3{0, 2.2f, 0});
+    car.setRotation(car.rotation() * Quat::euler(0, 0, 180));
+    run("frames 150");  // 2.5 s on its roof
+    ASSERT_LT(dot(car.rotation() * Vec3::up(), Vec3::up()), -0.5f);
+    EXPECT_EQ(run("press Reset Car Button"), "error button hidden") << "not before three seconds";
+    run("frames 40");
+    const Vec3 lay = car.position();
+    const Vec3 facing = car.forward();
+    EXPECT_EQ(run("get CarReset.offered"), "ok true");
+    EXPECT_EQ(run("press Reset Car Button"), "ok");
+    run("frames 60");
+    EXPECT_GT(dot(car.rotation() * Vec3::up(), Vec3::up()), 0.99f) << "on its wheels";
+    EXPECT_NEAR(car.position().x, lay.x, 0.05f);
+    EXPECT_NEAR(car.position().z, lay.z, 0.05f);
+    EXPECT_GT(dot(car.forward(), Vec3{facing.x, 0, facing.z}.normalized()), 0.99f) << "on its heading";
+    EXPECT_LT(speed(), 0.5f) << "at rest";
+    EXPECT_EQ(run("get CarReset.offered"), "ok false");
+    EXPECT_EQ(run("drive 1 0 0"), "ok");
+    run("frames 120");
+    EXPECT_GT(speed(), 10.0f) << "and drives on";
+}
+
+TEST_F(DrivingSceneKit, TheCarsTailLightsGlowUnderTheBrakesAndItsReverseLightsInReverse) {
+    const auto lights = [this] {
+        return run("get VehicleFeedback#1.tailLights") + " / " + run("get VehicleFeedback#1.reverseLights");
+    };
+    EXPECT_EQ(lights(), "ok car tail light / ok car reverse light");
+    run("drive 1 0 0");
+    run("frames 120");
+    EXPECT_EQ(lights(), "ok car tail light / ok car reverse light");
+    run("drive -1 0 0");
+    run("frames 5");
+    EXPECT_EQ(lights(), "ok car tail light lit / ok car reverse light");
+    run("frames 400");
+    EXPECT_EQ(run("get VehicleController#1.reversing"), "ok true");
+    EXPECT_EQ(lights(), "ok car tail light / ok car reverse light lit");
+}
+
 }  // namespace
 }  // namespace rh::test

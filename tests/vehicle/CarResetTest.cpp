@@ -1,4 +1,4 @@
-// "Reset car": offered after a few seconds on the roof or stuck; puts the car back on its wheels.
+// "Reset car" for a stuck car (a car on its roof: tests/content/DrivingSceneKitTest.cpp).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,11 +10,6 @@
 
 namespace rh::test {
 namespace {
-
-float headingOf(ObjectRef o) {
-    const Vec3 f = o.forward();
-    return std::atan2(f.x, f.z) * kRadToDeg;
-}
 
 class CarResetTest : public VehicleFixture {
 protected:
@@ -39,37 +34,6 @@ protected:
     CarReset* reset = nullptr;
 };
 
-TEST_F(CarResetTest, ACarOnItsRoofIsOfferedTheResetAfterThreeSecondsAndStandsUprightWhereItLay) {
-    EXPECT_FALSE(reset->button.shownInScene()) << "on its wheels";
-    // Roll it over where it stands, as a bad landing does.
-    ObjectRef o = car->object();
-    o.setPosition(o.position() + Vec3{0, 1.6f, 0});
-    o.setRotation(Quat::euler(0, 35, 0) * Quat::euler(0, 0, 180));
-    car->body().get()->setAngularVelocity({0, 0, 0.4f});
-    seconds(2.5f);
-    ASSERT_LT(dot(o.rotation() * Vec3::up(), Vec3::up()), -0.5f) << "it lies on its roof";
-    EXPECT_FALSE(reset->button.shownInScene()) << "not before three seconds";
-    seconds(0.6f);
-    ASSERT_TRUE(reset->button.shownInScene());
-    EXPECT_TRUE(reset->offered);
-
-    const Vec3 lay = o.position();
-    const float heading = headingOf(o);
-    ASSERT_TRUE(reset->button.get<UiButton>()->click());
-    EXPECT_FALSE(reset->button.shownInScene());
-    EXPECT_EQ(car->body().get()->velocity(), Vec3{}) << "at rest";
-    EXPECT_EQ(car->body().get()->angularVelocity(), Vec3{});
-    frames(1);
-    EXPECT_GT(dot(o.rotation() * Vec3::up(), Vec3::up()), 0.999f) << "upright";
-    EXPECT_NEAR(o.position().x, lay.x, 0.01f);
-    EXPECT_NEAR(o.position().z, lay.z, 0.01f);
-    EXPECT_NEAR(std::remainder(headingOf(o) - heading, 360.0f), 0.0f, 0.5f) << "on its heading";
-    seconds(2);
-    EXPECT_LT(std::fabs(o.position().y), 0.1f) << "settled on its wheels on the road";
-    EXPECT_LT(car->speedKmh(), 0.5f);
-    EXPECT_FALSE(reset->button.shownInScene());
-}
-
 TEST_F(CarResetTest, ACarPushingAgainstAWallIsStuckAfterThreeSecondsButACarAtRestIsNot) {
     seconds(5);  // standing with nobody pressing is not stuck
     EXPECT_FALSE(reset->offered);
@@ -78,11 +42,13 @@ TEST_F(CarResetTest, ACarPushingAgainstAWallIsStuckAfterThreeSecondsButACarAtRes
     ASSERT_TRUE(within(10, [&] { return car->object().position().z > -3; })) << "up against the wall";
     ASSERT_TRUE(within(5, [&] { return reset->offered; }));
     EXPECT_GE(reset->stuckFor, reset->waitSeconds);
-    PlayerVehicle::holdInput({0, 0, 0});
-    frames(2);
-    reset->ResetCar();
+    ASSERT_TRUE(reset->button.get<UiButton>()->click());
     EXPECT_FALSE(reset->offered);
+    EXPECT_FALSE(reset->button.shownInScene());
     EXPECT_EQ(reset->stuckFor, 0.0f);
+    PlayerVehicle::holdInput({0, 0, 0});  // let go: no longer stuck, nothing more is offered
+    seconds(4);
+    EXPECT_FALSE(reset->offered);
 }
 
 }  // namespace
