@@ -47,7 +47,7 @@ const MaterialRef& headLight() {
 }
 // Tail lights glow a little and brighten under the brakes (the vehicle's feedback swaps them).
 const MaterialRef& tailLight() {
-    static const MaterialRef m = glowing("car tail light", 0x8a1422, 0.15f);
+    static const MaterialRef m = glowing("car tail light", 0x5a0d14, 0.1f);
     return m;
 }
 const MaterialRef& reverseLight() {

@@ -40,7 +40,7 @@ Vec3 spread(int n) {
 void VehicleFeedback::onStart() {
     if (Renderer* r = tailLights.get()) {
         tailOff_ = r->sharedMaterial;
-        tailOn_ = lit(tailOff_, Color::hex(0xff3a48));
+        tailOn_ = lit(tailOff_, Color::hex(0xff1010));
     }
     if (Renderer* r = reverseLights.get()) {
         reverseOff_ = r->sharedMaterial;

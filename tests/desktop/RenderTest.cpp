@@ -6,6 +6,7 @@
 #include "platform/Light.h"
 #include "platform/Renderer.h"
 #include "platform/Text3D.h"
+#include "platform/TyreTraces.h"
 #include "tests/desktop/RenderFixture.h"
 
 namespace rh::test {
@@ -44,6 +45,39 @@ TEST_F(Render, SkyGroundAndCarLookDifferentAndTheCarIsLit) {
     EXPECT_GT(car.distanceTo(sky), 40);
     EXPECT_GT(car.distanceTo(ground), 30);
     EXPECT_GT(car.spread, 15) << "sunlit and shaded sides of the car differ";
+}
+
+TEST_F(Render, SkidMarksDarkenTheGroundAndTyreSmokeLightensTheView) {
+    loadBareShowcase(Shadows::None);
+    hide("ShowcaseCar");
+    frames(1);
+    const gfx::Image plain = frontEnd->capture();
+    auto& traces = createObject("Traces").add<TyreTraces>();
+    traces.markLife = 600;  // the mark hardly fades while the smoke comes and goes
+    traces.mark(0, {-1, 0.02f, -2}, Vec3::up(), 1.2f, 1);
+    traces.mark(0, {3, 0.02f, -4}, Vec3::up(), 1.2f, 1);
+    const gfx::Image marked = frontEnd->capture();
+    traces.puff({1.5f, 1.2f, -1}, {}, 2.5f, 2, 1);
+    traces.age(0.2f);  // a puff swells in over its first tenth of a second
+    const gfx::Image smoky = frontEnd->capture();
+
+    const auto count = [](const gfx::Image& a, const gfx::Image& b, int by) {
+        std::size_t n = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4;
+                int d = 0;
+                for (int c = 0; c < 3; ++c) d += a.rgba[i + c] - b.rgba[i + c];
+                n += d > by * 3;
+            }
+        return n;
+    };
+    const std::size_t share = kWidth * kHeight / 200;
+    EXPECT_GT(count(plain, marked, 30), share) << "the mark darkens the ground";
+    EXPECT_EQ(count(marked, plain, 5), 0u) << "and lightens nothing";
+    EXPECT_GT(count(smoky, marked, 20), share) << "the smoke lightens the view";
+    traces.age(5);
+    EXPECT_EQ(count(frontEnd->capture(), marked, 5), 0u) << "the smoke has gone, the mark stays";
 }
 
 TEST_F(Render, SoftShadowsDarkenTheGroundWithFilteredEdgesAndNoneLeaveIt) {
