@@ -603,28 +603,29 @@ void GlRenderer::drawTyreTraces(const SceneScan& scan, const Mat4& viewProjectio
         traceData_.insert(traceData_.end(), {p.x, p.y, p.z, u, v, c.r, c.g, c.b, c.a});
     };
     std::size_t markQuads = 0, puffQuads = 0;
-    for (const TyreTraces* t : scan.traces)
+    for (const auto& [t, origin] : scan.traces)
         for (const SkidMark& m : t->marks()) {
             const Vec3 along = m.to - m.from;
             if (m.age >= t->markLife || along.length() < 1e-3f) continue;
             const Vec3 side = cross(m.normal, along).normalized() * (m.width * 0.5f);
+            const Vec3 from = m.from + origin, to = m.to + origin;
             Color c = kRubber;
             c.a = 0.6f * m.strength * (1.0f - m.age / t->markLife);
-            corner(m.from - side, 0, 0, c), corner(m.from + side, 0, 0, c);
-            corner(m.to + side, 0, 0, c), corner(m.to - side, 0, 0, c);
+            corner(from - side, 0, 0, c), corner(from + side, 0, 0, c);
+            corner(to + side, 0, 0, c), corner(to - side, 0, 0, c);
             ++markQuads;
         }
     const UvRect glow = pictures_.find("glow").value_or(UvRect{0, 0, 1, 1});
     const Vec3 right = scan.cameraRotation * Vec3::right(), up = scan.cameraRotation * Vec3::up();
-    for (const TyreTraces* t : scan.traces)
+    for (const auto& [t, origin] : scan.traces)
         for (const SmokePuff& p : t->puffs()) {
             if (p.age >= p.life) continue;
             const float left = 1.0f - p.age / p.life;
             Color c = kSmoke;
             c.a = p.density * left * left * std::min(1.0f, p.age * 10.0f);  // swells in, thins out
-            const Vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
-            corner(p.position - r - u, glow.u0, glow.v1, c), corner(p.position + r - u, glow.u1, glow.v1, c);
-            corner(p.position + r + u, glow.u1, glow.v0, c), corner(p.position - r + u, glow.u0, glow.v0, c);
+            const Vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f), at = p.position + origin;
+            corner(at - r - u, glow.u0, glow.v1, c), corner(at + r - u, glow.u1, glow.v1, c);
+            corner(at + r + u, glow.u1, glow.v0, c), corner(at - r + u, glow.u0, glow.v0, c);
             ++puffQuads;
         }
     if (markQuads + puffQuads == 0) return;

@@ -105,7 +105,7 @@ void SceneScanner::visit(World& world, const GameObject& o, const Mat4& parent, 
                 rect = static_cast<const UiRect*>(&c);
                 break;
             case kTyreTraces:
-                out.traces.push_back(static_cast<const TyreTraces*>(&c));
+                out.traces.push_back({static_cast<const TyreTraces*>(&c), here.transformPoint({})});
                 break;
             case kOther:
                 break;

@@ -61,7 +61,11 @@ struct SceneScan {
     std::vector<TextDraw> texts;
     std::vector<UiElement> ui;
     std::vector<Sound*> sounds;
-    std::vector<const TyreTraces*> traces;
+    struct Traces {
+        const TyreTraces* traces;
+        Vec3 origin;  ///< where its object stands: its positions are from there
+    };
+    std::vector<Traces> traces;
 
     void clear();
 };

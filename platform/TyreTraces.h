@@ -10,6 +10,8 @@
 // rise, spread and thin out. The vehicle package fills them while a car's tyres slide; the
 // desktop front end draws them. Both live in rings of fixed size, so however long a session
 // drifts, the memory they take stays the same: the oldest mark or puff makes room.
+// Positions are in the space of the traces' own object, a root that is only ever moved (by a
+// shift of the world's origin), so the marks stay on the road when the world moves back.
 
 namespace rh {
 

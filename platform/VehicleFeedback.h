@@ -21,7 +21,7 @@ public:
     RendererRef reverseLights;  ///< "Reverse Lights": lit in reverse
     SoundRef engineSound;       ///< made at start with the engine loop
     SoundRef squealSound;       ///< made at start with the tyre squeal loop
-    TyreTracesRef traces;       ///< made at start on the car
+    TyreTracesRef traces;       ///< on a root of its own, made with the car; goes with it
     float engineVolume = 0.45f;
     float squealVolume = 0.5f;
     float hardHitSpeed = 5;     ///< closing speed in m/s from which a hit shakes the camera
@@ -38,6 +38,7 @@ public:
     void onStart() override;
     void onFrame() override;
     void onHidden() override;
+    void onDestroyed() override;
     void onCollisionEnter(const Contact& contact) override;
 
 private:

@@ -91,7 +91,8 @@ VehicleController& makeDrivable(ObjectRef car, const DrivableCar& options) {
     };
     feedback.engineSound = sound("Engine Note", SoundBank::kEngine);
     feedback.squealSound = sound("Tyre Squeal", SoundBank::kTyreSqueal);
-    feedback.traces = car.add<TyreTraces>();
+    // On a root of their own: the marks stay on the road, not on the car.
+    feedback.traces = createObject(car.name() + " Tyre Traces").add<TyreTraces>();
     return vehicle;
 }
 

@@ -53,6 +53,8 @@ void VehicleFeedback::onHidden() {
     squealSound.stop();
 }
 
+void VehicleFeedback::onDestroyed() { traces.object().destroy(); }
+
 void VehicleFeedback::onFrame() {
     const VehicleController* car = object().get<VehicleController>();
     if (!car) return;
@@ -74,6 +76,7 @@ void VehicleFeedback::tyres(const VehicleController& car, float dt) {
     const Rigidbody* body = car.body().get();
     if (!body || dt <= 0) return;
     const Quat rot = object().rotation();
+    const Vec3 origin = out ? traces.object().position() : Vec3{};  // the traces' own space
     float most = 0;
     int sliding = 0;
     for (std::size_t i = 0; i < car.wheels.size(); ++i) {
@@ -97,12 +100,12 @@ void VehicleFeedback::tyres(const VehicleController& car, float dt) {
             continue;
         }
         ++sliding;
-        out->mark(wheel, c.point + c.normal * 0.02f, c.normal, kMarkWidth, 0.35f + 0.65f * s);
+        out->mark(wheel, c.point + c.normal * 0.02f - origin, c.normal, kMarkWidth, 0.35f + 0.65f * s);
         smokeDue_ += kPuffsPerSecond * s * dt;
         while (smokeDue_ >= 1) {
             smokeDue_ -= 1;
             const int n = out->puffsMade();
-            out->puff(c.point + Vec3::up() * 0.25f + spread(n) * 0.4f,
+            out->puff(c.point + Vec3::up() * 0.25f + spread(n) * 0.4f - origin,
                       body->velocity() * 0.25f + spread(n + 7) + Vec3::up() * 0.4f, 0.6f + 0.3f * s, 1.2f + 0.6f * s,
                       0.25f + 0.45f * s);
         }
