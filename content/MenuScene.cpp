@@ -10,6 +10,7 @@
 #include "challenges/MenuStats.h"
 #include "challenges/ParkLevelCheck.h"
 #include "content/CarModels.h"
+#include "content/IntroSkip.h"
 #include "content/ModelParts.h"
 #include "content/SceneGlue.h"
 #include "content/SceneSounds.h"
@@ -436,6 +437,7 @@ void buildMenuScene() {
     timer.Panel = startScreen;
     timer.CloseTheObject = true;
     timer.TurnObjectsONafterClose = menu.CarSelectScreen;
+    IntroSkip::over(startScreen, timer, /*passIfSkippedBefore=*/true);
 
     // Two hundredths a frame: clear in about fifty frames.
     ScreenCovers::fadeIn(menu, ScreenCovers::fadeCover({}, Color::hex(0x000000, 1.0f)), 2);

@@ -747,6 +747,10 @@ void GlRenderer::drawCanvas(const SceneScan& scan, int width, int height, const 
     };
     const int resetsBefore = font_.resets();
     for (const UiElement& e : scan.ui) {
+        if (e.dim) {
+            if (e.dim->dim.a > 0) quad(e.rect.min.x, e.rect.min.y, e.rect.max.x, e.rect.max.y, {0, 0, 0, 0}, e.dim->dim, 0, 0);
+            continue;
+        }
         Ui::Rect r = e.rect;
         const bool isPressed =
             e.button && e.button->enabled && std::find(pressed.begin(), pressed.end(), e.object.id()) != pressed.end();

@@ -103,6 +103,23 @@ const std::vector<Recipe>& recipes() {
              const bool groove = std::fmod(std::abs(p.y) + 6, 22.0f) < 6 && std::abs(p.x) < 26 && std::abs(p.y) < 46;
              return solid(body, groove ? 0.7f : 1.0f);
          }},
+        {"pedal-throttle",
+         [](P p) {
+             // Tall and narrow, with two chevrons pointing ahead cut through it.
+             const float plate = box(p, 30, 58, 12);
+             auto chevron = [&](float y) {
+                 return std::min(segment(p, {-15, y - 10}, {0, y + 5}, 5), segment(p, {0, y + 5}, {15, y - 10}, 5));
+             };
+             const bool cut = std::min(chevron(16), chevron(-12)) < 0;
+             return cut ? Shade{0, 1} : solid(plate);
+         }},
+        {"pedal-brake",
+         [](P p) {
+             // Wide and low, with three ribs across it.
+             const float plate = box(p, 58, 34, 12);
+             const bool rib = std::abs(p.x) < 40 && (std::abs(p.y) < 4 || std::abs(std::abs(p.y) - 16) < 4);
+             return rib ? Shade{0, 1} : solid(plate);
+         }},
         {"joystick-base",
          [](P p) {
              const float d = circle(p, 60);

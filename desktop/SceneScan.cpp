@@ -33,6 +33,7 @@ SceneScanner::Kind SceneScanner::kindOf(Component& c) {
     else if (dynamic_cast<UiButton*>(&c)) k = kUiButton;
     else if (dynamic_cast<UiTextField*>(&c)) k = kUiTextField;
     else if (dynamic_cast<UiRect*>(&c)) k = kUiRect;
+    else if (dynamic_cast<UiModal*>(&c)) k = kUiModal;
     kinds_.emplace(t, k);
     return k;
 }
@@ -42,16 +43,39 @@ void SceneScanner::scan(World& world, SceneScan& out) {
     roots_ = world.roots();
     // Object serials only grow, so they give the creation order the canvas draws in.
     std::sort(roots_.begin(), roots_.end(), [](ObjectId a, ObjectId b) { return a.serial < b.serial; });
+    modals_.clear();
     for (ObjectId id : roots_)
-        if (const GameObject* o = world.resolve(id)) visit(world, *o, Mat4{}, 1.0f, out);
+        if (const GameObject* o = world.resolve(id)) visit(world, *o, Mat4{}, 1.0f, kMainLayer, out);
+    layModalsOver(out);
 }
 
-void SceneScanner::visit(World& world, const GameObject& o, const Mat4& parent, float fade, SceneScan& out) {
+void SceneScanner::layModalsOver(SceneScan& out) {
+    if (modals_.empty()) return;
+    modalOrder_.resize(modals_.size());
+    for (std::size_t i = 0; i < modals_.size(); ++i) modalOrder_[i] = i;
+    // Opened later lies higher; opened in the same frame, the canvas order decides.
+    std::stable_sort(modalOrder_.begin(), modalOrder_.end(), [this](std::size_t a, std::size_t b) {
+        return modals_[a].modal->openedAt() < modals_[b].modal->openedAt();
+    });
+    const Vec2 screen = Ui::screenSize();
+    for (std::size_t i : modalOrder_) {
+        ModalLayer& layer = modals_[i];
+        UiElement dim;
+        dim.object = layer.modal->object();
+        dim.rect = {{0, 0}, screen};
+        dim.dim = layer.modal;
+        out.ui.push_back(dim);
+        out.ui.insert(out.ui.end(), layer.elements.begin(), layer.elements.end());
+    }
+}
+
+void SceneScanner::visit(World& world, const GameObject& o, const Mat4& parent, float fade, int layer, SceneScan& out) {
     if (!o.shownInScene || o.destroying) return;
     const Mat4 here = parent * trs(o.localPosition, o.localRotation, o.localScale);
 
     const UiRect* rect = nullptr;
     UiElement element;
+    const UiModal* modal = nullptr;
     for (const auto& owned : o.components) {
         Component& c = *owned;
         switch (kindOf(c)) {
@@ -102,20 +126,28 @@ void SceneScanner::visit(World& world, const GameObject& o, const Mat4& parent, 
             case kUiRect:
                 rect = static_cast<const UiRect*>(&c);
                 break;
+            case kUiModal:
+                modal = static_cast<const UiModal*>(&c);
+                break;
             case kOther:
                 break;
         }
         if (c.callbacks() & Component::kPointer) element.takesPointer = true;
+    }
+    if (modal && rect) {
+        // The panel and everything under it wait in a layer of their own.
+        layer = static_cast<int>(modals_.size());
+        modals_.push_back({modal, {}});
     }
     if (rect) {
         if ((element.button && !element.button->enabled) || (element.field && !element.field->enabled)) fade *= 0.5f;
         element.object = ObjectRef(o.id);
         element.rect = rect->screenRect();
         element.fade = fade;
-        out.ui.push_back(element);
+        (layer == kMainLayer ? out.ui : modals_[static_cast<std::size_t>(layer)].elements).push_back(element);
     }
     for (ObjectId child : o.children)
-        if (const GameObject* k = world.resolve(child)) visit(world, *k, here, fade, out);
+        if (const GameObject* k = world.resolve(child)) visit(world, *k, here, fade, layer, out);
 }
 
 }  // namespace rh::gfx
