@@ -105,19 +105,20 @@ const std::vector<Recipe>& recipes() {
          }},
         {"pedal-throttle",
          [](P p) {
-             // Tall and narrow, with two chevrons pointing ahead cut through it.
-             const float plate = box(p, 30, 58, 12);
+             // Tall and narrow on a hinge at its foot, with two chevrons pointing ahead cut through it.
+             const float plate = std::min(box(p - P{0, 6}, 28, 52, 12), box(p - P{0, -56}, 20, 5, 2));
              auto chevron = [&](float y) {
-                 return std::min(segment(p, {-15, y - 10}, {0, y + 5}, 5), segment(p, {0, y + 5}, {15, y - 10}, 5));
+                 return std::min(segment(p, {-14, y - 10}, {0, y + 4}, 5), segment(p, {0, y + 4}, {14, y - 10}, 5));
              };
-             const bool cut = std::min(chevron(16), chevron(-12)) < 0;
+             const bool cut = std::min(chevron(24), chevron(-2)) < 0;
              return cut ? Shade{0, 1} : solid(plate);
          }},
         {"pedal-brake",
          [](P p) {
-             // Wide and low, with three ribs across it.
-             const float plate = box(p, 58, 34, 12);
-             const bool rib = std::abs(p.x) < 40 && (std::abs(p.y) < 4 || std::abs(std::abs(p.y) - 16) < 4);
+             // Wide and low on an arm from above, with three ribs across it.
+             const float plate = std::min(box(p - P{0, -14}, 58, 32, 14), box(p - P{0, 36}, 9, 24, 3));
+             const float y = p.y + 14;
+             const bool rib = std::abs(p.x) < 40 && (std::abs(y) < 4 || std::abs(std::abs(y) - 15) < 4);
              return rib ? Shade{0, 1} : solid(plate);
          }},
         {"joystick-base",

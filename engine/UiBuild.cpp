@@ -43,6 +43,7 @@ ObjectRef text(ObjectRef parent, std::string_view name, std::string line, const 
     t.color = style.color;
     t.bold = style.bold;
     t.align = style.align;
+    t.shadow = style.shadow;
     return o;
 }
 

@@ -221,7 +221,8 @@ VehicleControls& VehicleControls::build(ObjectRef parent) {
     auto& hint = tilt.add<UiText>();
     hint.text = "TILT TO STEER";
     hint.fontSize = 30;
-    hint.color = Color::hex(0xffffff, 0.7f);
+    hint.color = Color::hex(0xffffff, 0.85f);
+    hint.shadow = kTextShadow;
 
     ObjectRef wheel = picture(root, "Steering Wheel", at(kBottomLeft, {300, 280}, {400, 400}), "steering-wheel",
                               Color::hex(0xffffff, 0.9f));

@@ -23,13 +23,14 @@ PanelSwitch& switchFor(ObjectRef on, std::vector<ObjectRef> targets) {
 /// Pause and slow motion at the top left; the pause panel resumes, restarts or quits.
 void buildTimeControls(ObjectRef hud, CityManager& manager) {
     ObjectRef pausePanel = modal(hud, "Pause Panel");
-    text(pausePanel, "Paused Title", "PAUSED", {.anchor = {0.5f, 0.72f}, .size = {800, 120}}, boldText(96));
+    ObjectRef dialog = panel(pausePanel, "Pause Dialog", centred({680, 700}), kDialog);
+    text(dialog, "Paused Title", "PAUSED", {.anchor = {0.5f, 0.84f}, .size = {600, 120}}, boldText(96));
     UiButton& resume =
-        button(pausePanel, "Resume", "RESUME", {.anchor = {0.5f, 0.52f}, .size = {520, 120}}, buttonLook(48, kSuccess));
+        button(dialog, "Resume", "RESUME", {.anchor = {0.5f, 0.6f}, .size = {520, 120}}, buttonLook(48, kSuccess));
     UiButton& restart =
-        button(pausePanel, "Restart", "RESTART", {.anchor = {0.5f, 0.38f}, .size = {520, 120}}, buttonLook(48));
+        button(dialog, "Restart", "RESTART", {.anchor = {0.5f, 0.4f}, .size = {520, 120}}, buttonLook(48));
     UiButton& quit =
-        button(pausePanel, "Quit", "QUIT", {.anchor = {0.5f, 0.24f}, .size = {520, 120}}, buttonLook(48, kDanger));
+        button(dialog, "Quit", "QUIT", {.anchor = {0.5f, 0.2f}, .size = {520, 120}}, buttonLook(48, kDanger));
     PanelSwitch& pauseSwitch = switchFor(pausePanel, {pausePanel});
     pausePanel.hide();
     auto& pauseKey = hud.add<PauseKey>();
