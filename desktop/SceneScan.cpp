@@ -43,16 +43,16 @@ void SceneScanner::scan(World& world, SceneScan& out) {
     roots_ = world.roots();
     // Object serials only grow, so they give the creation order the canvas draws in.
     std::sort(roots_.begin(), roots_.end(), [](ObjectId a, ObjectId b) { return a.serial < b.serial; });
-    modals_.clear();
+    openModals_ = 0;
     for (ObjectId id : roots_)
         if (const GameObject* o = world.resolve(id)) visit(world, *o, Mat4{}, 1.0f, kMainLayer, out);
     layModalsOver(out);
 }
 
 void SceneScanner::layModalsOver(SceneScan& out) {
-    if (modals_.empty()) return;
-    modalOrder_.resize(modals_.size());
-    for (std::size_t i = 0; i < modals_.size(); ++i) modalOrder_[i] = i;
+    if (openModals_ == 0) return;
+    modalOrder_.resize(openModals_);
+    for (std::size_t i = 0; i < openModals_; ++i) modalOrder_[i] = i;
     // Opened later lies higher; opened in the same frame, the canvas order decides.
     std::stable_sort(modalOrder_.begin(), modalOrder_.end(), [this](std::size_t a, std::size_t b) {
         return modals_[a].modal->openedAt() < modals_[b].modal->openedAt();
@@ -135,9 +135,12 @@ void SceneScanner::visit(World& world, const GameObject& o, const Mat4& parent, 
         if (c.callbacks() & Component::kPointer) element.takesPointer = true;
     }
     if (modal && rect) {
-        // The panel and everything under it wait in a layer of their own.
-        layer = static_cast<int>(modals_.size());
-        modals_.push_back({modal, {}});
+        // The panel and everything under it wait in a layer of their own (kept from frame to
+        // frame, so an open panel costs no allocations).
+        if (openModals_ == modals_.size()) modals_.emplace_back();
+        modals_[openModals_].modal = modal;
+        modals_[openModals_].elements.clear();
+        layer = static_cast<int>(openModals_++);
     }
     if (rect) {
         if ((element.button && !element.button->enabled) || (element.field && !element.field->enabled)) fade *= 0.5f;

@@ -78,7 +78,7 @@ private:
     enum Kind : std::uint8_t { kOther, kRenderer, kCamera, kLight, kEnvironment, kText3D, kSound, kUiImage, kUiText, kUiButton, kUiTextField, kUiRect, kUiModal };
     /// A modal panel's part of the canvas, gathered aside and laid over the rest at the end.
     struct ModalLayer {
-        const UiModal* modal;
+        const UiModal* modal = nullptr;
         std::vector<UiElement> elements;
     };
     static constexpr int kMainLayer = -1;
@@ -88,7 +88,8 @@ private:
     void layModalsOver(SceneScan& out);
 
     std::unordered_map<std::type_index, Kind> kinds_;
-    std::vector<ModalLayer> modals_;
+    std::vector<ModalLayer> modals_;  ///< the first openModals_ are this frame's
+    std::size_t openModals_ = 0;
     std::vector<std::size_t> modalOrder_;
     std::vector<ObjectId> roots_;
     int bestCameraDepth_ = 0;
