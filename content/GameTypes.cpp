@@ -3,6 +3,8 @@
 #include "challenges/ChallengeTypes.h"
 #include "city/CityTypes.h"
 #include "content/SceneGlue.h"
+#include "content/IntroSkip.h"
+#include "content/driving/PauseKey.h"
 #include "content/races/StartHold.h"
 #include "effects/EffectsTypes.h"
 #include "menu/MenuTypes.h"
@@ -34,6 +36,11 @@ void declareGameTypes(TypeRegistry& registry) {
         .field("ModeName", &ComingSoon::ModeName)
         .operation("BackToMenu", &ComingSoon::BackToMenu);
     registry.component<StartHold>("StartHold").field("Vehicles", &StartHold::Vehicles);
+    registry.component<PauseKey>("PauseKey").field("PausePanel", &PauseKey::PausePanel);
+    registry.component<IntroSkip>("IntroSkip")
+        .field("PassIfSkippedBefore", &IntroSkip::PassIfSkippedBefore)
+        .operation("Skip", &IntroSkip::Skip);
+    registry.shared("IntroSkip.Skipped", &IntroSkip::Skipped);
 }
 
 }  // namespace rh

@@ -10,6 +10,7 @@
 #include "challenges/MenuStats.h"
 #include "challenges/ParkLevelCheck.h"
 #include "content/CarModels.h"
+#include "content/IntroSkip.h"
 #include "content/ModelParts.h"
 #include "content/SceneGlue.h"
 #include "content/SceneSounds.h"
@@ -223,7 +224,7 @@ ObjectRef buildCarControls(MenuManager& menu, LockedCars& shop, PanelSwitch& ope
             .bind(menu, "SelectCar", i);
 
     ObjectRef hint = text(controls, "Carousel Hint", "Use the arrows to look through the cars",
-                          {.anchor = Anchor::kTop, .offset = {0, -260}, .size = {900, 44}}, bodyText(30, kMuted));
+                          {.anchor = Anchor::kTop, .offset = {0, -260}, .size = {900, 44}}, bodyText(30, kMutedOverScene));
     hint.add<DestroyObject>().Timer = 8;
 
     for (int i = 0; i < CarModels::kCount; ++i) {
@@ -234,7 +235,7 @@ ObjectRef buildCarControls(MenuManager& menu, LockedCars& shop, PanelSwitch& ope
              {.anchor = Anchor::kTop, .size = {640, 80}, .pivot = Anchor::kTop}, boldText(64));
         text(group, "Car Kind", std::string(CarModels::info(i).kind),
              {.anchor = Anchor::kTop, .offset = {0, -70}, .size = {640, 40}, .pivot = Anchor::kTop},
-             bodyText(30, kMuted));
+             bodyText(30, kMutedOverScene));
         UiButton& drive = button(group, "Drive Car " + std::to_string(i), "DRIVE",
                                  {.anchor = Anchor::kBottom, .size = {420, 100}, .pivot = Anchor::kBottom},
                                  buttonLook(48, Color::hex(0x30a46c, 0.95f)));
@@ -436,6 +437,7 @@ void buildMenuScene() {
     timer.Panel = startScreen;
     timer.CloseTheObject = true;
     timer.TurnObjectsONafterClose = menu.CarSelectScreen;
+    IntroSkip::over(startScreen, timer, /*passIfSkippedBefore=*/true);
 
     // Two hundredths a frame: clear in about fifty frames.
     ScreenCovers::fadeIn(menu, ScreenCovers::fadeCover({}, Color::hex(0x000000, 1.0f)), 2);

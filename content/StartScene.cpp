@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/CarModels.h"
+#include "content/IntroSkip.h"
 #include "content/ModelParts.h"
 #include "effects/ObjectCloseTimer.h"
 #include "effects/ObjectFadeIn.h"
@@ -109,6 +110,9 @@ void buildStartScene() {
     timer.ChangeToScene = true;
     timer.useLoadingBar = true;
     timer.LoadingBar = segments;
+
+    // Over everything: a tap or a key goes straight on to the garage.
+    IntroSkip::over({}, timer);
 }
 
 }  // namespace rh

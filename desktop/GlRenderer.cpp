@@ -817,6 +817,10 @@ void GlRenderer::drawCanvas(const SceneScan& scan, int width, int height, const 
     };
     const int resetsBefore = font_.resets();
     for (const UiElement& e : scan.ui) {
+        if (e.dim) {
+            if (e.dim->dim.a > 0) quad(e.rect.min.x, e.rect.min.y, e.rect.max.x, e.rect.max.y, {0, 0, 0, 0}, e.dim->dim, 0, 0);
+            continue;
+        }
         Ui::Rect r = e.rect;
         const bool isPressed =
             e.button && e.button->enabled && std::find(pressed.begin(), pressed.end(), e.object.id()) != pressed.end();
@@ -844,8 +848,17 @@ void GlRenderer::drawCanvas(const SceneScan& scan, int width, int height, const 
             Color c = e.text->color;
             c.a *= e.fade;
             const Vec2 size = r.size();
-            for (const TextQuad& q : laidOut(e.text->text, e.text->bold, e.text->fontSize * canvas,
-                                                e.text->align, {size.x, size.y}))
+            const std::vector<TextQuad>& letters =
+                laidOut(e.text->text, e.text->bold, e.text->fontSize * canvas, e.text->align, {size.x, size.y});
+            if (e.text->shadow.a > 0) {
+                // The halo first, a little below the letters, as light from above would cast it.
+                Color s = e.text->shadow;
+                s.a *= e.fade * e.text->color.a;
+                const float drop = std::max(1.0f, e.text->fontSize * canvas * 0.05f);
+                for (const TextQuad& q : letters)
+                    quad(r.min.x + q.x0, r.min.y + q.y0 - drop, r.min.x + q.x1, r.min.y + q.y1 - drop, {q.u0, q.v0, q.u1, q.v1}, s, 0, 3);
+            }
+            for (const TextQuad& q : letters)
                 quad(r.min.x + q.x0, r.min.y + q.y0, r.min.x + q.x1, r.min.y + q.y1, {q.u0, q.v0, q.u1, q.v1}, c, 0, 2);
         }
         if (e.field) {

@@ -37,6 +37,7 @@ constexpr KeyBinding kKeys[] = {
     {SDL_SCANCODE_P, Input::kPause, 1},        {SDL_SCANCODE_J, Input::kLookX, -1},
     {SDL_SCANCODE_L, Input::kLookX, 1},        {SDL_SCANCODE_I, Input::kLookY, 1},
     {SDL_SCANCODE_K, Input::kLookY, -1},       {SDL_SCANCODE_R, Input::kReload, 1},
+    {SDL_SCANCODE_RETURN, Input::kSubmit, 1},  {SDL_SCANCODE_KP_ENTER, Input::kSubmit, 1},
 };
 
 float stick(Sint16 raw) {
@@ -49,6 +50,7 @@ float stick(Sint16 raw) {
 
 ObjectRef pointerTarget(const std::vector<gfx::UiElement>& ui, Vec2 p) {
     for (auto it = ui.rbegin(); it != ui.rend(); ++it) {
+        if (it->dim) return {};  // what lies under an open modal panel takes nothing
         if (!it->rect.contains(p)) continue;
         const bool visible = it->image && it->image->color.a * it->fade > 0.01f;
         if (!it->takesPointer && !visible) continue;

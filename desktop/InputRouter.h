@@ -14,7 +14,8 @@ namespace rh::input {
 
 /// The object that takes a press at p: the topmost canvas element under it that takes pointer
 /// events or shows a visible image, passed up to the nearest of its parents (itself first) that
-/// takes pointer events. A visible image with no such parent swallows the press: absent.
+/// takes pointer events. A visible image with no such parent swallows the press: absent. Under
+/// an open modal panel only the panel's own elements can be hit.
 [[nodiscard]] ObjectRef pointerTarget(const std::vector<gfx::UiElement>& ui, Vec2 p);
 
 /// Mouse, touch, keyboard and gamepads into the engine: presses, drags and releases on the

@@ -103,6 +103,24 @@ const std::vector<Recipe>& recipes() {
              const bool groove = std::fmod(std::abs(p.y) + 6, 22.0f) < 6 && std::abs(p.x) < 26 && std::abs(p.y) < 46;
              return solid(body, groove ? 0.7f : 1.0f);
          }},
+        {"pedal-throttle",
+         [](P p) {
+             // Tall and narrow on a hinge at its foot, with two chevrons pointing ahead cut through it.
+             const float plate = std::min(box(p - P{0, 6}, 28, 52, 12), box(p - P{0, -56}, 20, 5, 2));
+             auto chevron = [&](float y) {
+                 return std::min(segment(p, {-14, y - 10}, {0, y + 4}, 5), segment(p, {0, y + 4}, {14, y - 10}, 5));
+             };
+             const bool cut = std::min(chevron(24), chevron(-2)) < 0;
+             return cut ? Shade{0, 1} : solid(plate);
+         }},
+        {"pedal-brake",
+         [](P p) {
+             // Wide and low on an arm from above, with three ribs across it.
+             const float plate = std::min(box(p - P{0, -14}, 58, 32, 14), box(p - P{0, 36}, 9, 24, 3));
+             const float y = p.y + 14;
+             const bool rib = std::abs(p.x) < 40 && (std::abs(y) < 4 || std::abs(std::abs(y) - 15) < 4);
+             return rib ? Shade{0, 1} : solid(plate);
+         }},
         {"joystick-base",
          [](P p) {
              const float d = circle(p, 60);

@@ -19,7 +19,7 @@ struct UvRect {
 
 /// The pictures a UiImage can name in its sprite field, white on clear so the image's colour
 /// tints them: "circle", "ring", "arrow-left", "arrow-right", "arrow-up", "arrow-down",
-/// "steering-wheel", "pedal", "joystick-base", "joystick-knob", "coin", "heart", "crosshair",
+/// "steering-wheel", "pedal", "pedal-throttle", "pedal-brake", "joystick-base", "joystick-knob", "coin", "heart", "crosshair",
 /// "lock", "star", "pause", "play", "check", "close", "car", "gradient", "glow".
 class PictureAtlas {
 public:

@@ -15,6 +15,7 @@
 #include "platform/Ui.h"
 #include "platform/UiButton.h"
 #include "platform/UiImage.h"
+#include "platform/UiModal.h"
 #include "platform/UiText.h"
 #include "platform/UiTextField.h"
 
@@ -35,7 +36,8 @@ struct TextDraw {
     Mat4 world;
 };
 
-/// One element of the screen canvas, in drawing order (parents before children).
+/// One element of the screen canvas, in drawing order: parents before children, and each shown
+/// modal panel after everything else, above its dim, the last opened on top.
 struct UiElement {
     ObjectRef object;
     Ui::Rect rect;
@@ -45,6 +47,8 @@ struct UiElement {
     const UiTextField* field = nullptr;
     bool takesPointer = false;  ///< a component on it takes press, drag and release
     float fade = 1;             ///< below 1 inside a disabled button
+    /// Set on the window-wide dim laid under a modal panel: nothing below it takes a press.
+    const UiModal* dim = nullptr;
 };
 
 /// What one frame shows and plays, gathered in one walk over the shown objects.
@@ -77,11 +81,22 @@ public:
     void scan(World& world, SceneScan& out);
 
 private:
-    enum Kind : std::uint8_t { kOther, kRenderer, kCamera, kLight, kEnvironment, kText3D, kSound, kUiImage, kUiText, kUiButton, kUiTextField, kUiRect, kTyreTraces };
+    enum Kind : std::uint8_t { kOther, kRenderer, kCamera, kLight, kEnvironment, kText3D, kSound, kUiImage, kUiText, kUiButton, kUiTextField, kUiRect, kTyreTraces, kUiModal };
+    /// A modal panel's part of the canvas, gathered aside and laid over the rest at the end.
+    struct ModalLayer {
+        const UiModal* modal = nullptr;
+        std::vector<UiElement> elements;
+    };
+    static constexpr int kMainLayer = -1;
+
     Kind kindOf(Component& c);
-    void visit(World& world, const GameObject& o, const Mat4& parent, float fade, SceneScan& out);
+    void visit(World& world, const GameObject& o, const Mat4& parent, float fade, int layer, SceneScan& out);
+    void layModalsOver(SceneScan& out);
 
     std::unordered_map<std::type_index, Kind> kinds_;
+    std::vector<ModalLayer> modals_;  ///< the first openModals_ are this frame's
+    std::size_t openModals_ = 0;
+    std::vector<std::size_t> modalOrder_;
     std::vector<ObjectId> roots_;
     int bestCameraDepth_ = 0;
 };

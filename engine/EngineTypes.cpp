@@ -10,6 +10,7 @@
 #include "platform/Text3D.h"
 #include "platform/UiButton.h"
 #include "platform/UiImage.h"
+#include "platform/UiModal.h"
 #include "platform/UiRect.h"
 #include "platform/UiText.h"
 #include "platform/UiTextField.h"
@@ -33,6 +34,7 @@ void declareEngineTypes(TypeRegistry& r) {
         .field("pitch", &Sound::pitch).operation("play", &Sound::play).operation("stop", &Sound::stop).operation("pause", &Sound::pause);
     r.component<UiText>("UiText").field("text", &UiText::text).field("fontSize", &UiText::fontSize);
     r.component<UiImage>("UiImage").field("sprite", &UiImage::sprite);
+    r.component<UiModal>("UiModal");
     r.component<UiButton>("UiButton").field("enabled", &UiButton::enabled);
     r.component<UiTextField>("UiTextField").field("text", &UiTextField::text).field("maxBytes", &UiTextField::maxBytes)
         .field("enabled", &UiTextField::enabled).property("focused", &UiTextField::focused);

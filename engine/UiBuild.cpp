@@ -21,6 +21,12 @@ ObjectRef panel(ObjectRef parent, std::string_view name, const Place& place, con
     return o;
 }
 
+ObjectRef modal(ObjectRef parent, std::string_view name, const Place& place, Color dim) {
+    ObjectRef o = node(parent, name, place);
+    o.add<UiModal>().dim = dim;
+    return o;
+}
+
 ObjectRef picture(ObjectRef parent, std::string_view name, const Place& place, std::string sprite, Color color) {
     ObjectRef o = node(parent, name, place);
     auto& image = o.add<UiImage>();
@@ -37,6 +43,7 @@ ObjectRef text(ObjectRef parent, std::string_view name, std::string line, const 
     t.color = style.color;
     t.bold = style.bold;
     t.align = style.align;
+    t.shadow = style.shadow;
     return o;
 }
 

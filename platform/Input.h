@@ -19,6 +19,7 @@ inline constexpr std::string_view kFire = "Fire";              ///< 0 or 1: F, g
 inline constexpr std::string_view kPunch = "Punch";            ///< 0 or 1: Q, gamepad left shoulder
 inline constexpr std::string_view kReload = "Reload";          ///< 0 or 1: R
 inline constexpr std::string_view kPause = "Pause";            ///< 0 or 1: Escape or P, gamepad Start
+inline constexpr std::string_view kSubmit = "Submit";          ///< 0 or 1: Enter
 inline constexpr std::string_view kLookX = "LookX";            ///< -1 .. 1: J L, right stick
 inline constexpr std::string_view kLookY = "LookY";            ///< -1 .. 1: K I, right stick
 

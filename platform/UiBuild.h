@@ -5,6 +5,7 @@
 #include "platform/UiButton.h"
 #include "platform/UiTextField.h"
 #include "platform/UiImage.h"
+#include "platform/UiModal.h"
 #include "platform/UiRect.h"
 #include "platform/UiStyle.h"
 #include "platform/UiText.h"
@@ -40,6 +41,9 @@ constexpr Place centred(Vec2 size) { return {.size = size}; }
 ObjectRef node(ObjectRef parent, std::string_view name, const Place& place);
 /// A coloured panel.
 ObjectRef panel(ObjectRef parent, std::string_view name, const Place& place, const Panel& style);
+/// A modal panel (platform/UiModal.h): while shown it lies above the rest of the canvas over a
+/// window-wide dim and takes every press. Its children are what it shows.
+ObjectRef modal(ObjectRef parent, std::string_view name, const Place& place = fill(), Color dim = kScrim.color);
 /// A procedural picture (platform sprite names), tinted by color.
 ObjectRef picture(ObjectRef parent, std::string_view name, const Place& place, std::string sprite, Color color);
 /// A line of text.

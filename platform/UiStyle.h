@@ -14,7 +14,10 @@ inline constexpr Color kAccent = Color::hex(0xffb400);             ///< coins, h
 inline constexpr Color kDanger = Color::hex(0xe5484d);
 inline constexpr Color kSuccess = Color::hex(0x30a46c);
 inline constexpr Color kWhite = Color::hex(0xffffff);
-inline constexpr Color kMuted = Color::hex(0xa9afb8);
+inline constexpr Color kMuted = Color::hex(0xc3c8cf);             ///< secondary text on a dark panel
+/// Secondary text straight over the scene, where a grey would sink into light walls and floors.
+inline constexpr Color kMutedOverScene = Color::hex(0xf1f3f6);
+inline constexpr Color kTextShadow = Color::hex(0x000000, 0.6f);  ///< under every line, so light ground never swallows it
 
 /// A coloured rectangle, rounded by cornerRadius reference pixels.
 struct Panel {
@@ -22,7 +25,7 @@ struct Panel {
     float cornerRadius = 0;
 };
 inline constexpr Panel kCover{kPanelSolid, 0};       ///< full-screen covers (loading, start screen)
-inline constexpr Panel kScrim{kPanelColor, 0};       ///< full-screen dimming behind a modal panel
+inline constexpr Panel kScrim{Color::hex(0x0d0f13, 0.6f), 0};  ///< window-wide dimming under a modal panel
 inline constexpr Panel kHudPanel{kPanelColor, 18};   ///< read-outs over the scene
 inline constexpr Panel kSidePanel{kPanelColor, 24};  ///< the garage's side panels
 inline constexpr Panel kDialog{kPanelSolid, 28};     ///< modal dialogs
@@ -33,6 +36,7 @@ struct Text {
     Color color = kWhite;
     bool bold = false;
     TextAlign align = TextAlign::Center;
+    Color shadow = kTextShadow;
 
     [[nodiscard]] constexpr Text aligned(TextAlign a) const {
         Text t = *this;
@@ -41,9 +45,9 @@ struct Text {
     }
 };
 /// HUD read-outs, titles and labels: DejaVu Sans Bold.
-constexpr Text boldText(float fontSize, Color color = kWhite) { return {fontSize, color, true, TextAlign::Center}; }
+constexpr Text boldText(float fontSize, Color color = kWhite) { return {fontSize, color, true, TextAlign::Center, kTextShadow}; }
 /// Body text: DejaVu Sans.
-constexpr Text bodyText(float fontSize, Color color = kWhite) { return {fontSize, color, false, TextAlign::Center}; }
+constexpr Text bodyText(float fontSize, Color color = kWhite) { return {fontSize, color, false, TextAlign::Center, kTextShadow}; }
 
 /// A rounded button with a bold white label.
 struct Button {

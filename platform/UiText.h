@@ -15,6 +15,7 @@ public:
     Color color = Color::hex(0xffffff);
     bool bold = false;
     TextAlign align = TextAlign::Center;
+    Color shadow{0, 0, 0, 0};  ///< a soft halo round the letters that keeps them readable over the scene; clear for none
 
     [[nodiscard]] std::string describe() const { return text; }
 };

@@ -221,7 +221,8 @@ VehicleControls& VehicleControls::build(ObjectRef parent) {
     auto& hint = tilt.add<UiText>();
     hint.text = "TILT TO STEER";
     hint.fontSize = 30;
-    hint.color = Color::hex(0xffffff, 0.7f);
+    hint.color = Color::hex(0xffffff, 0.85f);
+    hint.shadow = kTextShadow;
 
     ObjectRef wheel = picture(root, "Steering Wheel", at(kBottomLeft, {300, 280}, {400, 400}), "steering-wheel",
                               Color::hex(0xffffff, 0.9f));
@@ -236,8 +237,8 @@ VehicleControls& VehicleControls::build(ObjectRef parent) {
 
     // Pedals on the right, the handbrake above them, the horn beside.
     ObjectRef pedals = node(root, "Pedals", fill());
-    hold(pedals, "Throttle", at(kBottomRight, {-190, 210}, {190, 280}), "pedal", Input::kVertical, 1);
-    hold(pedals, "Brake", at(kBottomRight, {-420, 180}, {190, 220}), "pedal", Input::kVertical, -1);
+    hold(pedals, "Throttle", at(kBottomRight, {-190, 210}, {190, 280}), "pedal-throttle", Input::kVertical, 1);
+    hold(pedals, "Brake", at(kBottomRight, {-420, 180}, {190, 220}), "pedal-brake", Input::kVertical, -1);
     const Place handbrakeAt = at(kBottomRight, {-305, 450}, {300, 130});
     ObjectRef handbrake = hold(pedals, "Handbrake", handbrakeAt, "", Input::kHandbrake, 1).object();
     text(handbrake, "Label", "HANDBRAKE", centred(handbrakeAt.size), boldText(kControl.fontSize));

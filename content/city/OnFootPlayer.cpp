@@ -112,7 +112,7 @@ Hud buildHud(DrivingScene& scene) {
                                  Panel{kSuccess, 8}));
     h.crosshair = picture(h.root, "Crosshair", centred({72, 72}), "crosshair", kWhite);
 
-    h.deathScreen = panel(scene.hud, kDeathScreen, fill(), kScrim);
+    h.deathScreen = modal(scene.hud, kDeathScreen);
     text(h.deathScreen, "Death Title", "YOU DIED", {.anchor = {0.5f, 0.68f}, .size = {900, 140}}, boldText(110, kDanger));
     text(h.deathScreen, "Death Penalty", "-$2,000", {.anchor = {0.5f, 0.56f}, .size = {600, 70}}, boldText(48, kAccent));
     button(h.deathScreen, "Death Restart", "Restart", {.anchor = {0.5f, 0.42f}, .size = {520, 120}}, buttonLook(48, kSuccess))
@@ -210,10 +210,8 @@ void gunPickup(ObjectRef at, const char* name, Vec3 position, bool longGun, Temp
 }  // namespace
 
 void raiseDeathScreen(const DrivingScene& scene) {
-    // Drawn in the order they were put on the screen: the death screen over the driving HUD,
-    // and the loading panel and the opening cover over the death screen.
-    ObjectRef death = scene.hud.child(kDeathScreen);
-    death.setParent(scene.hud, false);
+    // The death screen is modal and lies over everything by itself; the opening cover is
+    // drawn in the order things were put on the screen, so it goes last.
     scene.manager->LoadingPanel.setParent(scene.hud, false);
     if (scene.manager->BackgroundFadeObj) scene.manager->BackgroundFadeObj.setParent(scene.hud, false);
 }

@@ -15,8 +15,8 @@ inline constexpr const char* kDeathScreen = "Death Screen";
 /// health bar, ammunition, crosshair, death screen). Built among the scene's read-outs.
 void build(DrivingScene& scene, const CombatEffects::Set& effects);
 
-/// Puts the death screen above the rest of the screen (pause, get-out button) once the whole
-/// HUD is built, under only the loading panel and the opening cover.
+/// Puts the loading panel and the opening cover above the rest of the HUD once it is all built
+/// (the death screen, being modal, lies above the HUD whenever it shows).
 void raiseDeathScreen(const DrivingScene& scene);
 
 }  // namespace rh::OnFootPlayer

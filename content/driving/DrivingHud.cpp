@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/SceneGlue.h"
+#include "content/driving/PauseKey.h"
 #include "content/ScreenCovers.h"
 #include "platform/CarReset.h"
 #include "platform/InfoLabel.h"
@@ -22,16 +23,20 @@ PanelSwitch& switchFor(ObjectRef on, std::vector<ObjectRef> targets) {
 
 /// Pause and slow motion at the top left; the pause panel resumes, restarts or quits.
 void buildTimeControls(ObjectRef hud, CityManager& manager) {
-    ObjectRef pausePanel = panel(hud, "Pause Panel", fill(), kScrim);
-    text(pausePanel, "Paused Title", "PAUSED", {.anchor = {0.5f, 0.72f}, .size = {800, 120}}, boldText(96));
+    ObjectRef pausePanel = modal(hud, "Pause Panel");
+    ObjectRef dialog = panel(pausePanel, "Pause Dialog", centred({680, 700}), kDialog);
+    text(dialog, "Paused Title", "PAUSED", {.anchor = {0.5f, 0.84f}, .size = {600, 120}}, boldText(96));
     UiButton& resume =
-        button(pausePanel, "Resume", "RESUME", {.anchor = {0.5f, 0.52f}, .size = {520, 120}}, buttonLook(48, kSuccess));
+        button(dialog, "Resume", "RESUME", {.anchor = {0.5f, 0.6f}, .size = {520, 120}}, buttonLook(48, kSuccess));
     UiButton& restart =
-        button(pausePanel, "Restart", "RESTART", {.anchor = {0.5f, 0.38f}, .size = {520, 120}}, buttonLook(48));
+        button(dialog, "Restart", "RESTART", {.anchor = {0.5f, 0.4f}, .size = {520, 120}}, buttonLook(48));
     UiButton& quit =
-        button(pausePanel, "Quit", "QUIT", {.anchor = {0.5f, 0.24f}, .size = {520, 120}}, buttonLook(48, kDanger));
+        button(dialog, "Quit", "QUIT", {.anchor = {0.5f, 0.2f}, .size = {520, 120}}, buttonLook(48, kDanger));
     PanelSwitch& pauseSwitch = switchFor(pausePanel, {pausePanel});
     pausePanel.hide();
+    auto& pauseKey = hud.add<PauseKey>();
+    pauseKey.Manager = ComponentRef<CityManager>(manager);
+    pauseKey.PausePanel = pausePanel;
 
     UiButton& pause = button(hud, "Pause Button", "II",
                              {.anchor = Anchor::kTopLeft, .offset = {100, -100}, .size = {120, 120}}, buttonLook(48));
@@ -53,6 +58,7 @@ void buildTimeControls(ObjectRef hud, CityManager& manager) {
 /// The customise panel: control type and drive style; the get-out button hides while it is open.
 ObjectRef buildCustomise(ObjectRef hud, CityManager& manager) {
     ObjectRef customise = panel(hud, "Customise Panel", centred({1100, 700}), kDialog);
+    customise.add<UiModal>();
     text(customise, "Customise Title", "CUSTOMISE", {.anchor = {0.5f, 0.9f}, .size = {800, 90}}, boldText(64));
     text(customise, "Controls Label", "STEERING", {.anchor = {0.5f, 0.74f}, .size = {800, 60}}, bodyText(36, kMuted));
     const char* controls[] = {"BUTTONS", "WHEEL"};

@@ -30,7 +30,7 @@ struct CrashPanel {
 
 CrashPanel buildPanel(ObjectRef hud, CityManager& manager) {
     CrashPanel p;
-    p.root = panel(hud, "Crash Panel", fill(), kScrim);
+    p.root = modal(hud, "Crash Panel");
     ObjectRef dialog = panel(p.root, "Crash Dialog", centred({1000, 820}), kDialog);
     text(dialog, "Crash Title", "CRASHED!", {.anchor = {0.5f, 0.88f}, .size = {900, 120}}, boldText(96, kDanger));
     p.time = text(dialog, "Time Taken", "", {.anchor = {0.5f, 0.73f}, .size = {900, 60}}, bodyText(40)).get<UiText>();

@@ -112,7 +112,7 @@ void buildOnlineLobbyScene() {
          {.anchor = Anchor::kTop, .offset = {0, -60}, .size = {800, 90}, .pivot = Anchor::kTop}, boldText(64));
     lobby.StatusText = text(canvas, "Lobby Status", "",
                             {.anchor = Anchor::kTop, .offset = {0, -150}, .size = {800, 50}, .pivot = Anchor::kTop},
-                            bodyText(32, kMuted))
+                            bodyText(32, kMutedOverScene))
                            .get<UiText>();
     buildNickname(canvas, lobby);
     buildBrowser(canvas, lobby);

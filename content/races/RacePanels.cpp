@@ -12,8 +12,7 @@ using namespace UiBuild;
 Panel build(ObjectRef hud, const std::string& objectName, const std::string& title, Color titleColor,
             const std::string& detail, CityManager& manager, const Buttons& buttons) {
     Panel p;
-    p.root = panel(hud, objectName, fill(), kScrim);
-    p.root.add<UiButton>();  // takes the clicks meant for the driving controls behind it
+    p.root = modal(hud, objectName);
     ObjectRef dialog = panel(p.root, objectName + " Dialog", centred({1100, 620}), kDialog);
     text(dialog, objectName + " Title", title, {.anchor = {0.5f, 0.8f}, .size = {1000, 130}}, boldText(96, titleColor));
     p.detail = TextRef(

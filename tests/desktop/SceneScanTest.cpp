@@ -7,6 +7,7 @@
 #include "platform/Meshes.h"
 #include "platform/UiButton.h"
 #include "platform/UiImage.h"
+#include "platform/UiModal.h"
 #include "platform/UiRect.h"
 #include "tests/support/EngineFixture.h"
 
@@ -106,6 +107,63 @@ TEST_F(Scan, APressGoesToTheTopmostHandlerThroughItsChildren) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(input::pointerTarget(s.ui, c.at).name(), c.target) << c.at.x << "," << c.at.y;
+}
+
+TEST_F(Scan, AnOpenModalPanelLiesOverTheWholeCanvasAndTakesEveryPress) {
+    // Two modal panels built before the HUD button that would otherwise draw over them; the
+    // later opened lies on top whatever the order they were built in.
+    loadScene(0, [this] {
+        Ui::setScreenSize({1560, 720});  // wider than the reference shape: the dim still fills it
+        ObjectRef hud = panel("hud", {}, {}, {1920, 1080});
+        for (const char* name : {"second", "first"}) {
+            ObjectRef m = panel(name, hud, {}, {800, 600});
+            m.add<UiImage>();
+            m.add<UiModal>();
+            ObjectRef inside = panel(std::string(name) + " button", m, {name[0] == 'f' ? -200.0f : 200.0f, 0}, {200, 100});
+            inside.add<UiButton>();
+            m.hide();
+        }
+        ObjectRef over = panel("hud button", hud, {-700, 400}, {200, 100});
+        over.add<UiButton>();
+    });
+    auto order = [](const gfx::SceneScan& s) {
+        std::string names;
+        for (const auto& e : s.ui) names += (e.dim ? "[dim " + e.object.name() + "]" : e.object.name()) + ";";
+        return names;
+    };
+    auto centre = [](std::string_view name) { return findObject(name).get<UiRect>()->screenRect().center(); };
+
+    findObject("first").show();
+    frames(1);
+    findObject("second").show();
+    frames(1);
+    gfx::SceneScan s = scan();
+    EXPECT_EQ(order(s), "hud;hud button;[dim first];first;first button;[dim second];second;second button;");
+    for (const auto& e : s.ui)
+        if (e.dim) {
+            EXPECT_EQ(e.rect.min.x, 0);
+            EXPECT_EQ(e.rect.min.y, 0);
+            EXPECT_EQ(e.rect.max.x, 1560);
+            EXPECT_EQ(e.rect.max.y, 720);
+        }
+
+    const struct {
+        const char* closed;  // hidden before the press; empty for none
+        const char* at;
+        const char* target;
+    } cases[] = {
+        {"", "hud button", ""},            // drawn later than both panels, still under them
+        {"", "first button", ""},          // under the panel opened after it
+        {"", "second button", "second button"},
+        {"second", "first button", "first button"},
+        {"second", "hud button", ""},
+        {"first", "hud button", "hud button"},  // none open: the canvas takes presses again
+    };
+    for (const auto& c : cases) {
+        if (*c.closed) findObject(c.closed).hide();
+        const gfx::SceneScan now = scan();
+        EXPECT_EQ(input::pointerTarget(now.ui, centre(c.at)).name(), c.target) << c.at << " with " << c.closed << " closed";
+    }
 }
 
 }  // namespace
