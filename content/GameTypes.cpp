@@ -2,6 +2,7 @@
 #include "ads/AdsTypes.h"
 #include "challenges/ChallengeTypes.h"
 #include "city/CityTypes.h"
+#include "content/GarageMarks.h"
 #include "content/SceneGlue.h"
 #include "content/races/StartHold.h"
 #include "effects/EffectsTypes.h"
@@ -33,6 +34,8 @@ void declareGameTypes(TypeRegistry& registry) {
     registry.component<ComingSoon>("ComingSoon")
         .field("ModeName", &ComingSoon::ModeName)
         .operation("BackToMenu", &ComingSoon::BackToMenu);
+    registry.component<ChoiceMarks>("ChoiceMarks").field("Marks", &ChoiceMarks::Marks);
+    registry.component<CarPaintSwatches>("CarPaintSwatches").field("Swatches", &CarPaintSwatches::Swatches);
     registry.component<StartHold>("StartHold").field("Vehicles", &StartHold::Vehicles);
 }
 

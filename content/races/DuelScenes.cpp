@@ -37,7 +37,7 @@ VehicleController& buildRival(const Duel& duel, const RaceTrack::Start& start, c
     const Vec3 at = start.position - start.heading * Vec3::forward() * kGridBack - start.right * kGridSide;
     ObjectRef car = CarModels::build(duel.rivalCar, {}, at, start.heading);
     car.setName("Rival");
-    VehicleController& vehicle = makeDrivable(car);
+    VehicleController& vehicle = makeDrivable(car, CarModels::drivable(duel.rivalCar));
     vehicle.canControl = false;
     vehicle.publishValues = false;
     auto& driver = car.add<ComputerDriver>();

@@ -15,6 +15,7 @@
 #include "menu/WheelColorControl.h"
 #include "platform/Meshes.h"
 #include "platform/Renderer.h"
+#include "platform/UiText.h"
 #include "platform/VehicleSettings.h"
 #include "tests/support/GameFixture.h"
 
@@ -155,30 +156,54 @@ TEST_F(GameScenes, AFreshStoreGrantsTenThousandOnceAndShowsEveryLock) {
     EXPECT_EQ(run("get LockedCars.TotalPointsText"), "ok $0");  // no second grant
 }
 
-TEST_F(GameScenes, StartingCoinsBuyOneCarAtExactlyItsPriceButNotAll) {
+TEST_F(GameScenes, ALockOpensABuyPanelWhoseBuySpendsAndWhoseCancelSpendsNothing) {
     ASSERT_EQ(kCarPrices[0], 10000);
     std::int32_t all = 0;
     for (std::int32_t p : kCarPrices) all += p;
     EXPECT_GT(all, 10000);
 
     openGarage();
+    // Cancel: the panel closes and nothing is spent.
     EXPECT_EQ(run("press Car Lock 0"), "ok");
+    EXPECT_EQ(run("get LockedCars.TotalPointsText"), "ok $10,000");
+    EXPECT_EQ(run("press Cancel Buy 0"), "ok");
+    EXPECT_EQ(run("press Confirm Buy 0"), "error button hidden");
+    EXPECT_EQ(run("store get coins"), "ok 10000");
+    EXPECT_EQ(run("store get Car1Status"), "ok 0");
+    EXPECT_EQ(run("get LockedCars.CarLockedBTN[0]"), "ok shown");
+    EXPECT_EQ(run("get LockedCars.CarBoughtAudio"), "ok stopped");
+
+    // Buy: the starting coins buy the coupe at exactly its price.
+    EXPECT_EQ(run("press Car Lock 0"), "ok");
+    EXPECT_EQ(run("press Confirm Buy 0"), "ok");
+    EXPECT_EQ(run("press Cancel Buy 0"), "error button hidden");  // the panel has closed
     EXPECT_EQ(run("get LockedCars.TotalPointsText"), "ok $0");
     EXPECT_EQ(run("store get coins"), "ok 0");
     EXPECT_EQ(run("store get Car1Status"), "ok 1");
     EXPECT_EQ(run("get LockedCars.CarLockedBTN[0]"), "ok hidden");
     EXPECT_EQ(run("get LockedCars.CarBoughtAudio"), "ok playing");
-    EXPECT_EQ(run("get LockedCars.NotEnoughMoneyAudio"), "ok stopped");
+    EXPECT_EQ(run("get LockedCars.NotEnoughMoneyNotice"), "ok hidden");
 
+    // Refused: nothing left for the pickup; the garage says so for a few seconds.
     ASSERT_EQ(run("press Next Car"), "ok");
-    EXPECT_EQ(run("press Car Lock 1"), "ok");  // 6000 with nothing left: refused
+    EXPECT_EQ(run("press Car Lock 1"), "ok");
+    EXPECT_EQ(run("press Confirm Buy 1"), "ok");
     EXPECT_EQ(run("store get Car2Status"), "ok 0");
+    EXPECT_EQ(run("store get coins"), "ok 0");
     EXPECT_EQ(run("get LockedCars.NotEnoughMoneyAudio"), "ok playing");
+    EXPECT_EQ(run("get LockedCars.NotEnoughMoneyNotice"), "ok shown");
+    ASSERT_TRUE(findObject("Not Enough Coins Text"));
+    EXPECT_EQ(findObject("Not Enough Coins Text").get<UiText>()->text, "Not enough coins");
     EXPECT_EQ(run("get LockedCars.CarLockedBTN[1]"), "ok shown");
+    run("frames 120");
+    EXPECT_EQ(run("get LockedCars.NotEnoughMoneyNotice"), "ok shown");
+    run("frames 60");
+    EXPECT_EQ(run("get LockedCars.NotEnoughMoneyNotice"), "ok hidden");
 
     openGarage();  // a later start: the bought car stays unlocked
     EXPECT_EQ(run("get LockedCars.CarLockedBTN[0]"), "ok hidden");
     EXPECT_EQ(run("get LockedCars.CarLockedBTN[1]"), "ok shown");
+    EXPECT_EQ(run("get LockedCars.NotEnoughMoneyNotice"), "ok hidden");
 }
 
 TEST_F(GameScenes, AWonTimeTrialOpensTheNextOne) {
