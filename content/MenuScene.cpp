@@ -115,17 +115,17 @@ void markChoice(ObjectRef row, std::vector<ObjectRef> marks, std::function<int()
     m.choice = std::move(choice);
 }
 
-/// The car's three bars over its name: speed, acceleration and handling.
+/// The car's three bars under its drive button: speed, acceleration and handling.
 void buildStatBars(ObjectRef group, int car) {
     const CarModels::Ratings r = CarModels::ratings(car);
-    ObjectRef bars = node(group, "Car Stats", {.anchor = Anchor::kTop, .offset = {0, 78}, .size = {660, 64}, .pivot = Anchor::kTop});
+    ObjectRef bars = node(group, "Car Stats", {.anchor = Anchor::kBottom, .offset = {0, -8}, .size = {660, 60}, .pivot = Anchor::kTop});
     const std::pair<const char*, float> rows[3] = {{"SPEED", r.speed}, {"ACCELERATION", r.acceleration}, {"HANDLING", r.handling}};
     for (int i = 0; i < 3; ++i) {
         const float x = (static_cast<float>(i) - 1) * 220;
         const std::string name = rows[i].first;
         text(bars, name + " Label", name, {.anchor = Anchor::kTop, .offset = {x, 0}, .size = {200, 30}, .pivot = Anchor::kTop},
-             boldText(22, kMuted));
-        ObjectRef track = panel(bars, name + " Bar", {.anchor = Anchor::kTop, .offset = {x, -38}, .size = {200, 16}, .pivot = Anchor::kTop},
+             boldText(22, Color::hex(0x3a3d42)));
+        ObjectRef track = panel(bars, name + " Bar", {.anchor = Anchor::kTop, .offset = {x, -34}, .size = {200, 16}, .pivot = Anchor::kTop},
                                 Panel{Color::hex(0x2a2e36, 0.9f), 8});
         panel(track, "Fill", {.anchor = Anchor::kLeft, .size = {200 * rows[i].second, 16}, .pivot = Anchor::kLeft}, Panel{kAccent, 8});
     }

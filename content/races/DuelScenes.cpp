@@ -109,8 +109,8 @@ void buildDuel1Scene() {
     buildDuel({BuildIndex::kCareerFirst,
                {{{0, 0}, {0, 250}, {90, 320}, {180, 250}, {180, 60}, {280, 0}, {380, 60}, {380, 260}}},
                1,
-               82,
-               5.0f});
+               90,
+               5.4f});
 }
 
 void buildDuel2Scene() {

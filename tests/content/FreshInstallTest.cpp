@@ -28,10 +28,10 @@ TEST(FreshInstall, GrantsTenThousandCoinsOnceAndTheStartSceneLeadsToTheMenu) {
     const auto first = runGame(dir,
                                "scene\nframes 359\nscene\nframes 1\nscene\nframes 1\n"
                                "get LockedCars.TotalPointsText\nstore get coins\nstore get FirstTimePlay\n"
-                               "frames 180\npress Car Lock 0\nget LockedCars.TotalPointsText\nquit\n");
+                               "frames 180\npress Car Lock 0\npress Confirm Buy 0\nget LockedCars.TotalPointsText\nquit\n");
     EXPECT_EQ(first, (std::vector<std::string>{"ok 0", "ok frame 359", "ok 0", "ok frame 360", "ok 1",
                                                "ok frame 361", "ok $10,000", "ok 10000", "ok 1", "ok frame 541", "ok",
-                                               "ok $0", "ok"}));
+                                               "ok", "ok $0", "ok"}));
 
     // A second launch finds the grant made: the balance is what buying the $10,000 car left.
     const auto second = runGame(dir,
