@@ -21,7 +21,7 @@ constexpr std::array<Tuning, kCount> kTuning{{
     {1250.0f, 470.0f, 1500.0f, 255.0f, 0.62f, 1.10f, 1.0f, 0.40f, false, true},   // coupe
     {2150.0f, 470.0f, 2400.0f, 175.0f, 1.05f, 0.92f, 1.0f, 0.62f, false, true},   // pickup
     {1600.0f, 500.0f, 2500.0f, 235.0f, 0.80f, 0.95f, 0.8f, 0.46f, false, true},   // muscle car
-    {1950.0f, 430.0f, 2800.0f, 190.0f, 0.95f, 1.00f, 3.0f, 0.58f, true,  true},   // SUV
+    {1950.0f, 430.0f, 2800.0f, 190.0f, 0.95f, 1.00f, 6.0f, 0.58f, true,  true},   // SUV
     {1000.0f, 200.0f, 1800.0f, 180.0f, 0.65f, 1.00f, 1.0f, 0.42f, true,  false},  // hatchback
     {1850.0f, 300.0f, 2300.0f, 150.0f, 1.15f, 0.88f, 1.0f, 0.66f, false, true},   // van
 }};

@@ -99,13 +99,16 @@ ObjectRef buildStartScreen() {
     return screen;
 }
 
-/// A ring in the accent colour round the button that place will hold: made before the
-/// button, so it is drawn behind it and shows as a frame.
+/// A ring in the accent colour round the button that place will hold, with a dark gap inside
+/// so it also shows round a swatch of its own colour: made before the button, so it is drawn
+/// behind it and shows as a frame.
 ObjectRef choiceMark(ObjectRef parent, std::string_view name, Place place) {
-    place.size = place.size + Vec2{16, 16};
-    if (place.pivot.x != 0.5f) place.offset.x += (place.pivot.x - 0.5f) * 16;
-    if (place.pivot.y != 0.5f) place.offset.y += (place.pivot.y - 0.5f) * 16;
-    return panel(parent, name, place, Panel{kAccent, 24});
+    const Vec2 inner = place.size + Vec2{8, 8};
+    place.size = place.size + Vec2{18, 18};
+    place.offset = place.offset + Vec2{(place.pivot.x - 0.5f) * 18, (place.pivot.y - 0.5f) * 18};
+    ObjectRef ring = panel(parent, name, place, Panel{kAccent, 24});
+    panel(ring, "Gap", centred(inner), Panel{kPanelSolid, 20});
+    return ring;
 }
 
 /// Marks row's current choice among marks.
