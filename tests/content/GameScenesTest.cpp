@@ -15,6 +15,7 @@
 #include "menu/WheelColorControl.h"
 #include "platform/Meshes.h"
 #include "platform/Renderer.h"
+#include "platform/UiImage.h"
 #include "platform/UiText.h"
 #include "platform/VehicleSettings.h"
 #include "tests/support/GameFixture.h"
@@ -76,12 +77,20 @@ TEST_F(GameScenes, TheGarageHasSixDistinctPaintableCars) {
     openMenu();
     EXPECT_EQ(run("get MenuManager.Cars"), "ok " + std::to_string(CarModels::kCount));
     EXPECT_GE(CarModels::kCount, 5);
-    std::set<std::string> silhouettes;
+    std::set<std::string> silhouettes, factoryPaints, paintSets;
     int bodies = 0, rims = 0;
     for (Component* c : engine->world().componentsInCreationOrder()) {
         if (auto* body = dynamic_cast<BodyColorControl*>(c)) {
             ++bodies;
             EXPECT_EQ(body->material.size(), 12u);
+            // Each car in its own factory colour, every car with the same twelve to choose from.
+            factoryPaints.insert(body->material.front()->name);
+            std::set<std::string> names;
+            for (const MaterialRef& m : body->material) names.insert(m->name);
+            EXPECT_EQ(names.size(), 12u);
+            std::string all;
+            for (const std::string& n : names) all += n + ",";
+            paintSets.insert(all);
             const Renderer* r = body->object().get<Renderer>();
             ASSERT_TRUE(r && r->mesh);
             const Meshes::Bounds b = Meshes::bounds(*r->mesh);
@@ -96,10 +105,22 @@ TEST_F(GameScenes, TheGarageHasSixDistinctPaintableCars) {
     EXPECT_EQ(bodies, CarModels::kCount);
     EXPECT_EQ(rims, 4 * CarModels::kCount);
     EXPECT_EQ(silhouettes.size(), static_cast<std::size_t>(CarModels::kCount));  // no two bodies alike
+    EXPECT_EQ(factoryPaints.size(), static_cast<std::size_t>(CarModels::kCount));
+    EXPECT_EQ(paintSets.size(), 1u);
     // Only the chosen car stands on the platform.
     EXPECT_EQ(run("get MenuManager.Cars[0]"), "ok shown");
     for (int i = 1; i < CarModels::kCount; ++i)
         EXPECT_EQ(run("get MenuManager.Cars[" + std::to_string(i) + "]"), "ok hidden");
+    // The body swatches show the paints of the car on show, its factory colour first.
+    run("frames 180");  // the start screen has closed
+    ASSERT_EQ(run("press Car Choice 4"), "ok");
+    run("frames 1");
+    const ObjectRef firstSwatch = findObject("Body Colour 1");
+    ASSERT_TRUE(firstSwatch);
+    const Color shown = firstSwatch.get<UiImage>()->color;
+    const Color factory = CarModels::bodyPaints(3).front()->color;
+    EXPECT_EQ(floatText(shown.r) + floatText(shown.g) + floatText(shown.b),
+              floatText(factory.r) + floatText(factory.g) + floatText(factory.b));
 }
 
 TEST_F(GameScenes, FirstMenuStartShowsTheStartScreenLaterOnesGoStraightToTheGarage) {
