@@ -10,7 +10,9 @@
 #include "vehicle/DrivingBehaviour.h"
 
 int main() {
-    std::printf("| car | behaviour | mass kg | 0-100 km/h s | top speed km/h | braking 100-0 m | cornering g | swerve rear slip |\n");
+    std::printf(
+        "| car | behaviour | mass kg | 0-100 km/h s | top speed km/h | braking 100-0 m | cornering g | swerve rear "
+        "slip |\n");
     std::printf("|---|---|---|---|---|---|---|---|\n");
     for (int car = 0; car < rh::CarModels::kCount; ++car) {
         for (int behaviour = 0; behaviour < rh::VehicleSettings::kDrivingBehaviours; ++behaviour) {

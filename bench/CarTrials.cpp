@@ -46,7 +46,9 @@ VehicleController& setUp(Engine& engine, int car, int behaviour, Vec3 at) {
     return *vehicle;
 }
 
-float speedMs(const VehicleController& v) { return v.speedKmh() / kKmh; }
+float speedMs(const VehicleController& v) {
+    return v.speedKmh() / kKmh;
+}
 
 struct Straight {
     float zeroTo100 = -1;
@@ -97,8 +99,12 @@ float maxSteerDeg(const DrivingBehaviour& b, float v) {
 
 }  // namespace
 
-float zeroTo100(Engine& engine, int car, int behaviour) { return runStraight(engine, car, behaviour).zeroTo100; }
-float topSpeed(Engine& engine, int car, int behaviour) { return runStraight(engine, car, behaviour).top; }
+float zeroTo100(Engine& engine, int car, int behaviour) {
+    return runStraight(engine, car, behaviour).zeroTo100;
+}
+float topSpeed(Engine& engine, int car, int behaviour) {
+    return runStraight(engine, car, behaviour).top;
+}
 
 float braking100(Engine& engine, int car, int behaviour) {
     VehicleController& v = setUp(engine, car, behaviour, {0, 0, kStraightStart});

@@ -227,7 +227,9 @@ const CarInfo& info(int car) { return kCars[static_cast<std::size_t>(std::clamp(
 
 Ratings ratings(int car) {
     const VehicleEstimate e = estimateDriving(drivable(car), meshes(car).shape.wheelRadius);
-    const auto share = [](float value, float low, float high) { return std::clamp((value - low) / (high - low), 0.05f, 1.0f); };
+    const auto share = [](float value, float low, float high) {
+        return std::clamp((value - low) / (high - low), 0.05f, 1.0f);
+    };
     // Speed from 120 to 265 km/h, acceleration from 13 s to 4.5 s for 0-100 km/h, grip from
     // 0.7 g to 1.15 g: the garage's slowest cars show short bars, its best nearly full ones.
     return {share(e.topSpeed, 120, 265), share(-e.zeroTo100, -13, -4.5f), share(e.cornering, 0.7f, 1.15f)};

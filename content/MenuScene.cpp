@@ -121,16 +121,21 @@ void markChoice(ObjectRef row, std::vector<ObjectRef> marks, std::function<int()
 /// The car's three bars under its drive button: speed, acceleration and handling.
 void buildStatBars(ObjectRef group, int car) {
     const CarModels::Ratings r = CarModels::ratings(car);
-    ObjectRef bars = node(group, "Car Stats", {.anchor = Anchor::kBottom, .offset = {0, -8}, .size = {660, 60}, .pivot = Anchor::kTop});
-    const std::pair<const char*, float> rows[3] = {{"SPEED", r.speed}, {"ACCELERATION", r.acceleration}, {"HANDLING", r.handling}};
+    ObjectRef bars = node(group, "Car Stats",
+                          {.anchor = Anchor::kBottom, .offset = {0, -8}, .size = {660, 60}, .pivot = Anchor::kTop});
+    const std::pair<const char*, float> rows[3] = {
+        {"SPEED", r.speed}, {"ACCELERATION", r.acceleration}, {"HANDLING", r.handling}};
     for (int i = 0; i < 3; ++i) {
         const float x = (static_cast<float>(i) - 1) * 220;
         const std::string name = rows[i].first;
-        text(bars, name + " Label", name, {.anchor = Anchor::kTop, .offset = {x, 0}, .size = {200, 30}, .pivot = Anchor::kTop},
+        text(bars, name + " Label", name,
+             {.anchor = Anchor::kTop, .offset = {x, 0}, .size = {200, 30}, .pivot = Anchor::kTop},
              boldText(22, Color::hex(0x3a3d42)));
-        ObjectRef track = panel(bars, name + " Bar", {.anchor = Anchor::kTop, .offset = {x, -34}, .size = {200, 16}, .pivot = Anchor::kTop},
+        ObjectRef track = panel(bars, name + " Bar",
+                                {.anchor = Anchor::kTop, .offset = {x, -34}, .size = {200, 16}, .pivot = Anchor::kTop},
                                 Panel{Color::hex(0x2a2e36, 0.9f), 8});
-        panel(track, "Fill", {.anchor = Anchor::kLeft, .size = {200 * rows[i].second, 16}, .pivot = Anchor::kLeft}, Panel{kAccent, 8});
+        panel(track, "Fill", {.anchor = Anchor::kLeft, .size = {200 * rows[i].second, 16}, .pivot = Anchor::kLeft},
+              Panel{kAccent, 8});
     }
 }
 
@@ -331,18 +336,21 @@ void buildBuyPanels(const std::vector<UiButton*>& locks, LockedCars& shop, Objec
         scrim.add<UiButton>();
         ObjectRef dialog = panel(scrim, "Buy Dialog", centred({820, 420}), kDialog);
         text(dialog, "Buy Title", "BUY " + std::string(CarModels::info(car).name) + "?",
-             {.anchor = Anchor::kTop, .offset = {0, -40}, .size = {760, 80}, .pivot = Anchor::kTop}, boldText(56, kAccent));
+             {.anchor = Anchor::kTop, .offset = {0, -40}, .size = {760, 80}, .pivot = Anchor::kTop},
+             boldText(56, kAccent));
         text(dialog, "Buy Price", moneyText(kCarPrices[i]) + " of your coins",
              {.anchor = Anchor::kTop, .offset = {0, -140}, .size = {760, 50}, .pivot = Anchor::kTop}, bodyText(36));
         auto& close = switches.add<PanelSwitch>();
         close.Targets = {scrim};
-        UiButton& buy = button(dialog, "Confirm Buy " + std::to_string(car), "BUY",
-                               {.anchor = Anchor::kBottom, .offset = {-190, 50}, .size = {320, 100}, .pivot = Anchor::kBottom},
-                               buttonLook(44, Color::hex(0x30a46c, 0.95f)));
+        UiButton& buy =
+            button(dialog, "Confirm Buy " + std::to_string(car), "BUY",
+                   {.anchor = Anchor::kBottom, .offset = {-190, 50}, .size = {320, 100}, .pivot = Anchor::kBottom},
+                   buttonLook(44, Color::hex(0x30a46c, 0.95f)));
         buy.bind(shop, "BuyThisCar", car);
         buy.bind(close, "Hide");
         button(dialog, "Cancel Buy " + std::to_string(car), "CANCEL",
-               {.anchor = Anchor::kBottom, .offset = {190, 50}, .size = {320, 100}, .pivot = Anchor::kBottom}, buttonLook(40))
+               {.anchor = Anchor::kBottom, .offset = {190, 50}, .size = {320, 100}, .pivot = Anchor::kBottom},
+               buttonLook(40))
             .bind(close, "Hide");
         locks[i]->bind(close, "Show");
         scrim.hide();
@@ -351,7 +359,8 @@ void buildBuyPanels(const std::vector<UiButton*>& locks, LockedCars& shop, Objec
 
 /// "Not enough coins", over everything while the shop shows it.
 ObjectRef buildNotEnoughCoins() {
-    ObjectRef notice = panel({}, "Not Enough Coins", {.anchor = Anchor::kTop, .offset = {0, -170}, .size = {720, 110}, .pivot = Anchor::kTop},
+    ObjectRef notice = panel({}, "Not Enough Coins",
+                             {.anchor = Anchor::kTop, .offset = {0, -170}, .size = {720, 110}, .pivot = Anchor::kTop},
                              Panel{Color::hex(0x5a2326, 0.97f), 24});
     text(notice, "Not Enough Coins Text", "Not enough coins", centred({680, 90}), boldText(50));
     return notice;
@@ -455,8 +464,8 @@ ObjectRef buildSettings(MenuManager& menu) {
     text(settings, "Shadows Label", "SHADOWS",
          {.anchor = Anchor::kTop, .offset = {0, -120}, .size = {800, 44}, .pivot = Anchor::kTop}, boldText(30, kMuted));
     // Each row: two choices, the current one ringed.
-    auto pair = [&](const char* a, const char* aLabel, const char* b, const char* bLabel, float y, const char* operation,
-                    std::function<int()> choice) {
+    auto pair = [&](const char* a, const char* aLabel, const char* b, const char* bLabel, float y,
+                    const char* operation, std::function<int()> choice) {
         const Place left{.anchor = Anchor::kTop, .offset = {-180, y}, .size = {320, 90}, .pivot = Anchor::kTop};
         const Place right{.anchor = Anchor::kTop, .offset = {180, y}, .size = {320, 90}, .pivot = Anchor::kTop};
         std::vector<ObjectRef> marks{choiceMark(settings, std::string(a) + " Mark", left),
@@ -465,7 +474,8 @@ ObjectRef buildSettings(MenuManager& menu) {
         button(settings, b, bLabel, right, buttonLook(36)).bind(menu, operation, 1);
         markChoice(settings, std::move(marks), std::move(choice));
     };
-    pair("Shadows Soft", "SOFT", "Shadows None", "NONE", -170, "GraphicsSet", [] { return CityManagerShared::ShadowSelect; });
+    pair("Shadows Soft", "SOFT", "Shadows None", "NONE", -170, "GraphicsSet",
+         [] { return CityManagerShared::ShadowSelect; });
     text(settings, "Controls Label", "STEERING",
          {.anchor = Anchor::kTop, .offset = {0, -290}, .size = {800, 44}, .pivot = Anchor::kTop}, boldText(30, kMuted));
     // The steering choice 0 is the package's touch buttons, 1 its steering wheel.

@@ -401,7 +401,8 @@ void VehicleController::pushTyres(const Step& step) {
         const Vec3 arm = tyrePoint - centre;
         // The engine's push is drive, not friction: a body that rocks back a hair on its
         // springs as it pulls away must not cap it.
-        if (drive * fx <= 0) fx = tyre::limitToStop(fx, dot(pushed, along), effectiveMass(*rb, mass, rot, arm, along) / contacts, dt);
+        if (drive * fx <= 0)
+            fx = tyre::limitToStop(fx, dot(pushed, along), effectiveMass(*rb, mass, rot, arm, along) / contacts, dt);
         fy = tyre::limitToStop(fy, dot(pushed, side), effectiveMass(*rb, mass, rot, arm, side) / contacts, dt);
 
         rb->addForceAtPosition(up * w.contact.load, w.point);
@@ -428,7 +429,8 @@ void VehicleController::steadyYaw(const Step& step) {
     const float wanted = std::clamp(vFwd * std::tan(state_->steerDeg * kDegToRad) / state_->wheelbase, -most, most);
     const float yawRate = dot(step.rb.angularVelocity(), step.up);
     const float rearSlip = std::fabs(rearSidewaysSlip());
-    const float pull = beh.yawStability * stability + beh.slideDamping * std::clamp(rearSlip / kDriftSlip - 1.0f, 0.0f, 2.0f);
+    const float pull =
+        beh.yawStability * stability + beh.slideDamping * std::clamp(rearSlip / kDriftSlip - 1.0f, 0.0f, 2.0f);
     const float yawInertia = step.rb.inertiaTensor().y;
     if (pull > 0) step.rb.addTorque(step.up * (yawInertia * pull * (wanted - yawRate)));
 }
