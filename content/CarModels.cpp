@@ -7,6 +7,7 @@
 #include "menu/BodyColorControl.h"
 #include "menu/WheelColorControl.h"
 #include "platform/Meshes.h"
+#include "platform/VehicleEstimate.h"
 
 namespace rh::CarModels {
 namespace {
@@ -184,6 +185,16 @@ Shape van() {  // one tall box with a short nose
     return s;
 }
 
+/// Each car's factory colour, by its place in the body paints.
+constexpr std::array<std::size_t, kCount> kFactoryPaint{
+    0,   // the coupe in racing red
+    4,   // the pickup in green
+    1,   // the muscle car in sunset orange
+    7,   // the SUV in royal blue
+    2,   // the hatchback in coin yellow
+    10,  // the van in pearl white
+};
+
 constexpr std::array<CarInfo, kCount> kCars{{
     {"STINGER GT", "sports coupe"},
     {"MULE", "pickup"},
@@ -236,6 +247,16 @@ void fixedPart(ObjectRef car, std::string_view name, const MeshRef& mesh, const 
 
 const CarInfo& info(int car) { return kCars[static_cast<std::size_t>(std::clamp(car, 0, kCount - 1))]; }
 
+Ratings ratings(int car) {
+    const VehicleEstimate e = estimateDriving(drivable(car), meshes(car).shape.wheelRadius);
+    const auto share = [](float value, float low, float high) {
+        return std::clamp((value - low) / (high - low), 0.05f, 1.0f);
+    };
+    // Speed from 120 to 265 km/h, acceleration from 13 s to 4.5 s for 0-100 km/h, grip from
+    // 0.7 g to 1.15 g: the garage's slowest cars show short bars, its best nearly full ones.
+    return {share(e.topSpeed, 120, 265), share(-e.zeroTo100, -13, -4.5f), share(e.cornering, 0.7f, 1.15f)};
+}
+
 const std::vector<MaterialRef>& bodyPaints() {
     static const std::vector<MaterialRef> list = paints(
         "body", {{{"racing red", 0xe5484d}, {"sunset orange", 0xff7a1a}, {"coin yellow", 0xffb400},
@@ -243,6 +264,20 @@ const std::vector<MaterialRef>& bodyPaints() {
                   {"royal blue", 0x2f4fd8}, {"violet", 0x7c4dff}, {"pink", 0xff5fa2}, {"pearl white", 0xf2f2ee},
                   {"graphite", 0x3a3d42}}});
     return list;
+}
+
+const std::vector<MaterialRef>& bodyPaints(int car) {
+    static const std::array<std::vector<MaterialRef>, kCount> lists = [] {
+        std::array<std::vector<MaterialRef>, kCount> out;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            std::vector<MaterialRef> list = bodyPaints();
+            std::rotate(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(kFactoryPaint[i]),
+                        list.begin() + static_cast<std::ptrdiff_t>(kFactoryPaint[i]) + 1);
+            out[i] = std::move(list);
+        }
+        return out;
+    }();
+    return lists[static_cast<std::size_t>(std::clamp(car, 0, kCount - 1))];
 }
 
 const std::vector<MaterialRef>& wheelPaints() {
@@ -262,8 +297,8 @@ ObjectRef build(int car, ObjectRef parent, Vec3 position, Quat rotation) {
     root.setLocalRotation(rotation);
 
     ObjectRef body = root.createChild("Body");
-    addRenderer(body, m.body, bodyPaints().front());
-    body.add<BodyColorControl>().material = bodyPaints();
+    addRenderer(body, m.body, bodyPaints(car).front());
+    body.add<BodyColorControl>().material = bodyPaints(car);
 
     fixedPart(root, "Glass", m.glass, glass());
     fixedPart(root, "Trim", m.trim, trim());

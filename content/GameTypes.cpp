@@ -2,6 +2,7 @@
 #include "ads/AdsTypes.h"
 #include "challenges/ChallengeTypes.h"
 #include "city/CityTypes.h"
+#include "content/GarageMarks.h"
 #include "content/SceneGlue.h"
 #include "content/IntroSkip.h"
 #include "content/driving/PauseKey.h"
@@ -35,6 +36,8 @@ void declareGameTypes(TypeRegistry& registry) {
     registry.component<ComingSoon>("ComingSoon")
         .field("ModeName", &ComingSoon::ModeName)
         .operation("BackToMenu", &ComingSoon::BackToMenu);
+    registry.component<ChoiceMarks>("ChoiceMarks").field("Marks", &ChoiceMarks::Marks);
+    registry.component<CarPaintSwatches>("CarPaintSwatches").field("Swatches", &CarPaintSwatches::Swatches);
     registry.component<StartHold>("StartHold").field("Vehicles", &StartHold::Vehicles);
     registry.component<PauseKey>("PauseKey").field("PausePanel", &PauseKey::PausePanel);
     registry.component<IntroSkip>("IntroSkip")

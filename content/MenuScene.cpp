@@ -3,6 +3,7 @@
 // that start a gameplay scene.
 #include "content/MenuScene.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "challenges/MenuStats.h"
 #include "challenges/ParkLevelCheck.h"
 #include "content/CarModels.h"
+#include "content/GarageMarks.h"
 #include "content/IntroSkip.h"
 #include "content/ModelParts.h"
 #include "content/SceneGlue.h"
@@ -22,15 +24,19 @@
 #include "effects/PanelAnimation.h"
 #include "effects/RotateMISC.h"
 #include "menu/BodyColor.h"
+#include "menu/BodyColorControl.h"
 #include "menu/LockedCars.h"
 #include "menu/MenuManager.h"
 #include "menu/MoneyText.h"
 #include "menu/WheelColor.h"
+#include "menu/WheelColorControl.h"
 #include "platform/Camera.h"
 #include "platform/Light.h"
 #include "platform/Meshes.h"
 #include "platform/SoundBank.h"
 #include "platform/UiBuild.h"
+#include "platform/VehicleSettings.h"
+#include "progress/CityManagerShared.h"
 
 namespace rh {
 namespace {
@@ -92,6 +98,46 @@ ObjectRef buildStartScreen() {
     auto& pulse = hint.add<ObjectScale>();
     pulse.TextScale = hint;
     return screen;
+}
+
+/// A ring in the accent colour round the button that place will hold, with a dark gap inside
+/// so it also shows round a swatch of its own colour: made before the button, so it is drawn
+/// behind it and shows as a frame.
+ObjectRef choiceMark(ObjectRef parent, std::string_view name, Place place) {
+    const Vec2 inner = place.size + Vec2{8, 8};
+    place.size = place.size + Vec2{18, 18};
+    place.offset = place.offset + Vec2{(place.pivot.x - 0.5f) * 18, (place.pivot.y - 0.5f) * 18};
+    ObjectRef ring = panel(parent, name, place, Panel{kAccent, 24});
+    panel(ring, "Gap", centred(inner), Panel{kPanelSolid, 20});
+    return ring;
+}
+
+/// Marks row's current choice among marks.
+void markChoice(ObjectRef row, std::vector<ObjectRef> marks, std::function<int()> choice) {
+    auto& m = row.add<ChoiceMarks>();
+    m.Marks = std::move(marks);
+    m.choice = std::move(choice);
+}
+
+/// The car's three bars under its drive button: speed, acceleration and handling.
+void buildStatBars(ObjectRef group, int car) {
+    const CarModels::Ratings r = CarModels::ratings(car);
+    ObjectRef bars = node(group, "Car Stats",
+                          {.anchor = Anchor::kBottom, .offset = {0, -8}, .size = {660, 60}, .pivot = Anchor::kTop});
+    const std::pair<const char*, float> rows[3] = {
+        {"SPEED", r.speed}, {"ACCELERATION", r.acceleration}, {"HANDLING", r.handling}};
+    for (int i = 0; i < 3; ++i) {
+        const float x = (static_cast<float>(i) - 1) * 220;
+        const std::string name = rows[i].first;
+        text(bars, name + " Label", name,
+             {.anchor = Anchor::kTop, .offset = {x, 0}, .size = {200, 30}, .pivot = Anchor::kTop},
+             boldText(22, Color::hex(0x3a3d42)));
+        ObjectRef track = panel(bars, name + " Bar",
+                                {.anchor = Anchor::kTop, .offset = {x, -34}, .size = {200, 16}, .pivot = Anchor::kTop},
+                                Panel{Color::hex(0x2a2e36, 0.9f), 8});
+        panel(track, "Fill", {.anchor = Anchor::kLeft, .size = {200 * rows[i].second, 16}, .pivot = Anchor::kLeft},
+              Panel{kAccent, 8});
+    }
 }
 
 struct TopBar {
@@ -182,34 +228,49 @@ ObjectRef buildPaintPanel(MenuManager& menu) {
         return Place{.anchor = Anchor::kTopLeft, .offset = {x, y}, .size = {w, h}, .pivot = Anchor::kTopLeft};
     };
 
-    // Two rows of six swatches per part; a swatch button calls c1 to c12.
-    auto swatches = [&](Component& target, std::string_view what, float top, const std::vector<MaterialRef>& paints) {
+    // Two rows of six swatches per part; a swatch button calls c1 to c12. The ring round the
+    // chosen one follows the choice.
+    auto swatches = [&](Component& target, std::string_view what, float top, const std::vector<MaterialRef>& paints,
+                        std::function<int()> choice) {
+        std::vector<ObjectRef> marks;
+        std::vector<ImageRef> images;
         for (int i = 0; i < CarModels::kPaints; ++i) {
             const std::string n = std::to_string(i + 1);
             const float x = 40 + static_cast<float>(i % 6) * 62;
             const float y = top - static_cast<float>(i / 6) * 62;
-            button(p, std::string(what) + " Colour " + n, "", at(x, y, 52, 52),
-                   buttonLook(20, paints[static_cast<std::size_t>(i)]->color))
-                .bind(target, "c" + n);
+            marks.push_back(choiceMark(p, std::string(what) + " Colour Mark " + n, at(x, y, 52, 52)));
+            UiButton& b = button(p, std::string(what) + " Colour " + n, "", at(x, y, 52, 52),
+                                 buttonLook(20, paints[static_cast<std::size_t>(i)]->color));
+            b.bind(target, "c" + n);
+            images.emplace_back(*b.object().get<UiImage>());
         }
+        markChoice(p, std::move(marks), std::move(choice));
+        return images;
     };
     text(p, "Paint Title", "PAINT",
          {.anchor = Anchor::kTop, .offset = {0, -24}, .size = {400, 50}, .pivot = Anchor::kTop}, boldText(36, kAccent));
     text(p, "Body Label", "BODY", at(40, -80, 300, 40), boldText(28).aligned(TextAlign::Left));
-    swatches(body, "Body", -130, CarModels::bodyPaints());
+    // The body swatches show the paints of the car on show, its own factory colour first.
+    p.add<CarPaintSwatches>().Swatches =
+        swatches(body, "Body", -130, CarModels::bodyPaints(), [] { return BodyColorControl::BDcolor; });
     button(p, "Body Back", "<", at(40, -264, 80, 56), buttonLook(36)).bind(body, "BackColor");
     button(p, "Body Next", ">", at(130, -264, 80, 56), buttonLook(36)).bind(body, "NextColor");
     button(p, "Factory Paint", "FACTORY", at(220, -264, 180, 56), buttonLook(28)).bind(menu, "ColorSelect", 0);
 
     text(p, "Wheel Label", "WHEELS", at(40, -340, 300, 40), boldText(28).aligned(TextAlign::Left));
-    swatches(wheels, "Wheel", -390, CarModels::wheelPaints());
+    swatches(wheels, "Wheel", -390, CarModels::wheelPaints(), [] { return WheelColorControl::BDcolor; });
     button(p, "Wheel Next", ">", at(40, -524, 80, 56), buttonLook(36)).bind(wheels, "NextColor");
     return p;
 }
 
 /// The carousel: arrows, the direct choice row and one button group per car, in which a
 /// locked car's buy button covers its drive button.
-ObjectRef buildCarControls(MenuManager& menu, LockedCars& shop, PanelSwitch& openModes) {
+struct CarControls {
+    ObjectRef root;
+    std::vector<UiButton*> locks;  ///< per car sold in the shop: its lock button
+};
+
+CarControls buildCarControls(MenuManager& menu, LockedCars& shop, PanelSwitch& openModes) {
     // The banner along the bottom edge lifts the drive and buy buttons above it.
     Place whole = fill();
     whole.clearOfBanner = true;
@@ -217,16 +278,20 @@ ObjectRef buildCarControls(MenuManager& menu, LockedCars& shop, PanelSwitch& ope
     button(controls, "Back Car", "<", {.offset = {-380, 60}, .size = {130, 180}}, buttonLook(80)).bind(menu, "BackCar");
     button(controls, "Next Car", ">", {.offset = {380, 60}, .size = {130, 180}}, buttonLook(80)).bind(menu, "NextCar");
 
-    for (int i = 0; i < CarModels::kCount; ++i)
-        button(controls, "Car Choice " + std::to_string(i + 1), std::to_string(i + 1),
-               {.anchor = Anchor::kTop, .offset = {(static_cast<float>(i) - 2.5f) * 90, -190}, .size = {76, 66}},
-               buttonLook(34))
+    std::vector<ObjectRef> carMarks;
+    for (int i = 0; i < CarModels::kCount; ++i) {
+        const Place at{.anchor = Anchor::kTop, .offset = {(static_cast<float>(i) - 2.5f) * 90, -190}, .size = {76, 66}};
+        carMarks.push_back(choiceMark(controls, "Car Choice Mark " + std::to_string(i + 1), at));
+        button(controls, "Car Choice " + std::to_string(i + 1), std::to_string(i + 1), at, buttonLook(34))
             .bind(menu, "SelectCar", i);
+    }
+    markChoice(controls, std::move(carMarks), [] { return CityManagerShared::CarSelect; });
 
     ObjectRef hint = text(controls, "Carousel Hint", "Use the arrows to look through the cars",
                           {.anchor = Anchor::kTop, .offset = {0, -260}, .size = {900, 44}}, bodyText(30, kMutedOverScene));
     hint.add<DestroyObject>().Timer = 8;
 
+    CarControls out;
     for (int i = 0; i < CarModels::kCount; ++i) {
         ObjectRef group =
             node(controls, "Car Button " + std::to_string(i),
@@ -236,6 +301,7 @@ ObjectRef buildCarControls(MenuManager& menu, LockedCars& shop, PanelSwitch& ope
         text(group, "Car Kind", std::string(CarModels::info(i).kind),
              {.anchor = Anchor::kTop, .offset = {0, -70}, .size = {640, 40}, .pivot = Anchor::kTop},
              bodyText(30, kMutedOverScene));
+        buildStatBars(group, i);
         UiButton& drive = button(group, "Drive Car " + std::to_string(i), "DRIVE",
                                  {.anchor = Anchor::kBottom, .size = {420, 100}, .pivot = Anchor::kBottom},
                                  buttonLook(48, Color::hex(0x30a46c, 0.95f)));
@@ -253,12 +319,52 @@ ObjectRef buildCarControls(MenuManager& menu, LockedCars& shop, PanelSwitch& ope
                                     "BUY " + moneyText(kCarPrices[static_cast<std::size_t>(i)]),
                                     {.anchor = Anchor::kBottom, .size = {420, 100}, .pivot = Anchor::kBottom},
                                     buttonLook(44, Color::hex(0xb07c00)));
-            lock.bind(shop, "BuyThisCar", i);
+            out.locks.push_back(&lock);  // it opens the car's buy panel
             shop.CarLockedBTN.push_back(lock.object());
             shop.Price.push_back(kCarPrices[static_cast<std::size_t>(i)]);
         }
     }
-    return controls;
+    out.root = controls;
+    return out;
+}
+
+/// Per car sold in the shop, the panel its lock button opens: its Buy spends the coins, its
+/// Cancel closes it and spends nothing. It dims the garage and takes every touch meant for it.
+void buildBuyPanels(const std::vector<UiButton*>& locks, LockedCars& shop, ObjectRef switches) {
+    for (std::size_t i = 0; i < locks.size(); ++i) {
+        const int car = static_cast<int>(i);
+        ObjectRef scrim = panel({}, "Buy Panel " + std::to_string(car), fill(), kScrim);
+        scrim.add<UiButton>();
+        ObjectRef dialog = panel(scrim, "Buy Dialog", centred({820, 420}), kDialog);
+        text(dialog, "Buy Title", "BUY " + std::string(CarModels::info(car).name) + "?",
+             {.anchor = Anchor::kTop, .offset = {0, -40}, .size = {760, 80}, .pivot = Anchor::kTop},
+             boldText(56, kAccent));
+        text(dialog, "Buy Price", moneyText(kCarPrices[i]) + " of your coins",
+             {.anchor = Anchor::kTop, .offset = {0, -140}, .size = {760, 50}, .pivot = Anchor::kTop}, bodyText(36));
+        auto& close = switches.add<PanelSwitch>();
+        close.Targets = {scrim};
+        UiButton& buy =
+            button(dialog, "Confirm Buy " + std::to_string(car), "BUY",
+                   {.anchor = Anchor::kBottom, .offset = {-190, 50}, .size = {320, 100}, .pivot = Anchor::kBottom},
+                   buttonLook(44, Color::hex(0x30a46c, 0.95f)));
+        buy.bind(shop, "BuyThisCar", car);
+        buy.bind(close, "Hide");
+        button(dialog, "Cancel Buy " + std::to_string(car), "CANCEL",
+               {.anchor = Anchor::kBottom, .offset = {190, 50}, .size = {320, 100}, .pivot = Anchor::kBottom},
+               buttonLook(40))
+            .bind(close, "Hide");
+        locks[i]->bind(close, "Show");
+        scrim.hide();
+    }
+}
+
+/// "Not enough coins", over everything while the shop shows it.
+ObjectRef buildNotEnoughCoins() {
+    ObjectRef notice = panel({}, "Not Enough Coins",
+                             {.anchor = Anchor::kTop, .offset = {0, -170}, .size = {720, 110}, .pivot = Anchor::kTop},
+                             Panel{Color::hex(0x5a2326, 0.97f), 24});
+    text(notice, "Not Enough Coins Text", "Not enough coins", centred({680, 90}), boldText(50));
+    return notice;
 }
 
 /// The mode list: every gameplay scene, by build index.
@@ -331,10 +437,13 @@ ObjectRef buildDriveMode(MenuManager& menu) {
          {.anchor = Anchor::kTop, .offset = {0, -160}, .size = {1200, 90}, .pivot = Anchor::kTop},
          boldText(72, kAccent));
     const char* styles[4] = {"STANDARD", "SPORT", "DRIFT", "SEMI-ARCADE"};
-    for (int s = 0; s < 4; ++s)
-        button(panelObj, std::string("Drive ") + styles[s], styles[s],
-               {.offset = {(static_cast<float>(s) - 1.5f) * 400, 60}, .size = {360, 140}})
-            .bind(menu, "DriveModeWithSceneLoad", s);
+    std::vector<ObjectRef> marks;
+    for (int s = 0; s < 4; ++s) {
+        const Place at{.offset = {(static_cast<float>(s) - 1.5f) * 400, 60}, .size = {360, 140}};
+        marks.push_back(choiceMark(panelObj, std::string("Drive Mark ") + styles[s], at));
+        button(panelObj, std::string("Drive ") + styles[s], styles[s], at).bind(menu, "DriveModeWithSceneLoad", s);
+    }
+    markChoice(panelObj, std::move(marks), [] { return VehicleSettings::drivingBehaviour(); });
     button(panelObj, "Drive Keep Current", "KEEP CURRENT STYLE", {.offset = {0, -160}, .size = {620, 100}},
            buttonLook(36))
         .bind(menu, "LoadSceneAfterOptionsSelect");
@@ -355,20 +464,26 @@ ObjectRef buildSettings(MenuManager& menu) {
          {.anchor = Anchor::kTop, .offset = {0, -30}, .size = {800, 70}, .pivot = Anchor::kTop}, boldText(56, kAccent));
     text(settings, "Shadows Label", "SHADOWS",
          {.anchor = Anchor::kTop, .offset = {0, -120}, .size = {800, 44}, .pivot = Anchor::kTop}, boldText(30, kMuted));
-    button(settings, "Shadows Soft", "SOFT",
-           {.anchor = Anchor::kTop, .offset = {-180, -170}, .size = {320, 90}, .pivot = Anchor::kTop}, buttonLook(36))
-        .bind(menu, "GraphicsSet", 0);
-    button(settings, "Shadows None", "NONE",
-           {.anchor = Anchor::kTop, .offset = {180, -170}, .size = {320, 90}, .pivot = Anchor::kTop}, buttonLook(36))
-        .bind(menu, "GraphicsSet", 1);
+    // Each row: two choices, the current one ringed.
+    auto pair = [&](const char* a, const char* aLabel, const char* b, const char* bLabel, float y,
+                    const char* operation, std::function<int()> choice) {
+        const Place left{.anchor = Anchor::kTop, .offset = {-180, y}, .size = {320, 90}, .pivot = Anchor::kTop};
+        const Place right{.anchor = Anchor::kTop, .offset = {180, y}, .size = {320, 90}, .pivot = Anchor::kTop};
+        std::vector<ObjectRef> marks{choiceMark(settings, std::string(a) + " Mark", left),
+                                     choiceMark(settings, std::string(b) + " Mark", right)};
+        button(settings, a, aLabel, left, buttonLook(36)).bind(menu, operation, 0);
+        button(settings, b, bLabel, right, buttonLook(36)).bind(menu, operation, 1);
+        markChoice(settings, std::move(marks), std::move(choice));
+    };
+    pair("Shadows Soft", "SOFT", "Shadows None", "NONE", -170, "GraphicsSet",
+         [] { return CityManagerShared::ShadowSelect; });
     text(settings, "Controls Label", "STEERING",
          {.anchor = Anchor::kTop, .offset = {0, -290}, .size = {800, 44}, .pivot = Anchor::kTop}, boldText(30, kMuted));
-    button(settings, "Controls Touch", "BUTTONS",
-           {.anchor = Anchor::kTop, .offset = {-180, -340}, .size = {320, 90}, .pivot = Anchor::kTop}, buttonLook(36))
-        .bind(menu, "ControlSelect", 0);
-    button(settings, "Controls Wheel", "WHEEL",
-           {.anchor = Anchor::kTop, .offset = {180, -340}, .size = {320, 90}, .pivot = Anchor::kTop}, buttonLook(36))
-        .bind(menu, "ControlSelect", 1);
+    // The steering choice 0 is the package's touch buttons, 1 its steering wheel.
+    pair("Controls Touch", "BUTTONS", "Controls Wheel", "WHEEL", -340, "ControlSelect", [] {
+        const int type = VehicleSettings::mobileController();
+        return type == VehicleSettings::kTouchButtons ? 0 : type == VehicleSettings::kSteeringWheel ? 1 : -1;
+    });
     auto& close = settings.add<PanelSwitch>();
     close.Targets = {settings};
     UiButton& done = button(settings, "Settings Close", "DONE",
@@ -413,7 +528,8 @@ void buildMenuScene() {
     shop.TotalPointsText = top.coins;
     RecordsPanel records = buildRecords();
     menu.TotalPointsText = records.drift;
-    ObjectRef carControls = buildCarControls(menu, shop, modesSwitch);
+    const CarControls cars = buildCarControls(menu, shop, modesSwitch);
+    ObjectRef carControls = cars.root;
     ObjectRef paint = buildPaintPanel(menu);
     menu.CarSelectScreen = {top.root, records.root, carControls, paint};
     for (ObjectRef o : menu.CarSelectScreen) o.hide();
@@ -427,6 +543,8 @@ void buildMenuScene() {
     ObjectRef settings = buildSettings(menu);
     settingsSwitch.Targets = {settings};
     settings.hide();
+    buildBuyPanels(cars.locks, shop, switches);
+    shop.NotEnoughMoneyNotice = buildNotEnoughCoins();
 
     menu.LoadingPanel =
         ScreenCovers::loadingPanel({}, {.line = "LOADING...", .size = {1000, 120}, .style = boldText(80, kAccent)});

@@ -35,6 +35,7 @@ void LockedCars::onStart() {
 
     TotalPoints = ProgressStore::read(ProgressStore::kCoins);
     showBalance();
+    NotEnoughMoneyNotice.hide();
 
     growTo(CarUnlockedOrNot, std::max(ProgressStore::kCarStatus.size(), CarLockedBTN.size()));
     for (std::size_t i = 0; i < ProgressStore::kCarStatus.size(); ++i)
@@ -52,14 +53,23 @@ void LockedCars::BuyThisCar(int index) {
     const std::int32_t price = Price[car];
     if (TotalPoints < price) {
         NotEnoughMoneyAudio.play();
+        NotEnoughMoneyNotice.show();
+        start(HideNoticeLater(++noticeShown_));
         return;
     }
+    NotEnoughMoneyNotice.hide();
     if (car < ProgressStore::kCarStatus.size()) ProgressStore::write(ProgressStore::kCarStatus[car], 1);
     CarBoughtAudio.play();
     CarLockedBTN[car].hide();
     TotalPoints = saturatingSubtract(TotalPoints, price);
     ProgressStore::write(ProgressStore::kCoins, TotalPoints);
     showBalance();
+}
+
+Routine LockedCars::HideNoticeLater(std::uint32_t shown) {
+    co_await seconds(NoticeSeconds);
+    // A later refusal keeps the notice up for its own full time.
+    if (shown == noticeShown_) NotEnoughMoneyNotice.hide();
 }
 
 void LockedCars::showBalance() {

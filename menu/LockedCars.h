@@ -22,6 +22,9 @@ public:
     std::vector<std::int32_t> RaceCompletedOrNot{0, 0, 0};   ///< per race index: 1 = won
     std::vector<ObjectRef> RaceLockedObj;     ///< per race index: shown while not won
     std::vector<std::int32_t> Price;          ///< per car index: price in coins
+    /// Shown for NoticeSeconds when a purchase is refused ("Not enough coins"); hidden at start.
+    ObjectRef NotEnoughMoneyNotice;
+    float NoticeSeconds = 2.5f;
 
     void onStart() override;
 
@@ -31,10 +34,12 @@ public:
 private:
     friend void declareMenuTypes(TypeRegistry&);
     void showBalance();
+    Routine HideNoticeLater(std::uint32_t shown);
 
     std::int32_t FirstTime = 0;
     std::int32_t TotalPoints = 0;
     std::string TotalPointStr;
+    std::uint32_t noticeShown_ = 0;  ///< refusals so far, so only the last one's timer hides the notice
 };
 
 }  // namespace rh

@@ -57,6 +57,8 @@ void declareMenuTypes(TypeRegistry& r) {
         .field("RaceCompletedOrNot", &LockedCars::RaceCompletedOrNot)
         .field("RaceLockedObj", &LockedCars::RaceLockedObj)
         .field("Price", &LockedCars::Price)
+        .field("NotEnoughMoneyNotice", &LockedCars::NotEnoughMoneyNotice)
+        .field("NoticeSeconds", &LockedCars::NoticeSeconds)
         .operation("BuyThisCar", &LockedCars::BuyThisCar);
 
     r.component<BodyColor>("BodyColor")

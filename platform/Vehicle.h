@@ -62,6 +62,8 @@ public:
     float handbrakeTorque = 3500;      ///< per rear wheel, N m
     float topSpeed = 220;              ///< km/h where the engine stops pushing
     float dragArea = 0.75f;            ///< air drag coefficient times frontal area, m²
+    float tyreGrip = 1;                ///< the tyres' friction, both ways, as a multiple of a road tyre's
+    float stability = 1;               ///< the behaviour's yaw stability aid, as a multiple
 
     /// Set by the vehicle's driver (the computer driver, the network) while not under player
     /// control; a player-controlled vehicle reads the player's input instead.
@@ -131,6 +133,14 @@ using VehicleRef = ComponentRef<VehicleController>;
 /// How makeDrivable turns a car model into a vehicle.
 struct DrivableCar {
     float mass = 1200;
+    // What makes one car drive unlike another: the controller's fields of the same names.
+    float engineTorque = 320;
+    float brakeTorque = 2400;
+    float topSpeed = 220;
+    float dragArea = 0.75f;
+    float tyreGrip = 1;
+    float stability = 1;
+    float centerOfMassHeight = 0.45f;
     /// The wheel models among the car's children, front left, front right, rear left, rear
     /// right. Each stands at its wheel's centre; its height above the car's origin is the radius.
     std::vector<std::string> wheelNames{"Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR"};

@@ -46,6 +46,13 @@ VehicleController& makeDrivable(ObjectRef car, const DrivableCar& options) {
 
     auto& vehicle = car.add<VehicleController>();
     vehicle.mass = options.mass;
+    vehicle.engineTorque = options.engineTorque;
+    vehicle.brakeTorque = options.brakeTorque;
+    vehicle.topSpeed = options.topSpeed;
+    vehicle.dragArea = options.dragArea;
+    vehicle.tyreGrip = options.tyreGrip;
+    vehicle.stability = options.stability;
+    vehicle.centerOfMassHeight = options.centerOfMassHeight;
     std::vector<ObjectRef> wheelObjects;
     for (std::size_t i = 0; i < options.wheelNames.size(); ++i) {
         ObjectRef w = car.findInChildren(options.wheelNames[i]);

@@ -343,7 +343,8 @@ void VehicleController::pushTyres(const Step& step) {
         State::Wheel& w = s.wheels[i];
         const bool front = !setup.rear;
         tyre::Grip grip;
-        grip.lateralFriction *= front ? beh.frontGrip : beh.rearGrip;
+        grip.lateralFriction *= tyreGrip * (front ? beh.frontGrip : beh.rearGrip);
+        grip.longitudinalFriction *= tyreGrip;
         grip.lateral.slideFactor = front ? beh.frontSlide : beh.rearSlide;
         if (setup.rear && handbrake > 0) grip.lateralFriction *= lerp(1.0f, beh.handbrakeRearGrip, handbrake);
 
@@ -400,7 +401,10 @@ void VehicleController::pushTyres(const Step& step) {
         if (const Rigidbody* ground = w.ground.get()) pushed -= ground->pointVelocity(tyrePoint);
         if (!step.holding) pushed += gravity * dt;  // the point's speed after this step's pull of gravity
         const Vec3 arm = tyrePoint - centre;
-        fx = tyre::limitToStop(fx, dot(pushed, along), effectiveMass(*rb, mass, rot, arm, along) / contacts, dt);
+        // The engine's push is drive, not friction: a body that rocks back a hair on its
+        // springs as it pulls away must not cap it.
+        if (drive * fx <= 0)
+            fx = tyre::limitToStop(fx, dot(pushed, along), effectiveMass(*rb, mass, rot, arm, along) / contacts, dt);
         fy = tyre::limitToStop(fy, dot(pushed, side), effectiveMass(*rb, mass, rot, arm, side) / contacts, dt);
 
         rb->addForceAtPosition(up * w.contact.load, w.point);
@@ -423,11 +427,12 @@ void VehicleController::steadyYaw(const Step& step) {
     if (!(step.grounded >= 3 && std::fabs(vFwd) > 2.0f)) return;
     const DrivingBehaviour& beh = step.beh;
     // The yaw rate the steering asks for, but no more than the tyres can hold at this speed.
-    const float most = std::min(beh.frontGrip, beh.rearGrip) * Physics::gravity().length() / std::fabs(vFwd);
+    const float most = tyreGrip * std::min(beh.frontGrip, beh.rearGrip) * Physics::gravity().length() / std::fabs(vFwd);
     const float wanted = std::clamp(vFwd * std::tan(state_->steerDeg * kDegToRad) / state_->wheelbase, -most, most);
     const float yawRate = dot(step.rb.angularVelocity(), step.up);
     const float rearSlip = std::fabs(rearSidewaysSlip());
-    const float pull = beh.yawStability + beh.slideDamping * std::clamp(rearSlip / kDriftSlip - 1.0f, 0.0f, 2.0f);
+    const float pull =
+        beh.yawStability * stability + beh.slideDamping * std::clamp(rearSlip / kDriftSlip - 1.0f, 0.0f, 2.0f);
     const float yawInertia = step.rb.inertiaTensor().y;
     if (pull > 0) step.rb.addTorque(step.up * (yawInertia * pull * (wanted - yawRate)));
 }

@@ -77,7 +77,7 @@ Built build(Vec3 start, Quat heading, Vec3 carSpawn, Vec3 personAt, bool startsI
     for (int i = 0; i < CarModels::kCount; ++i) {
         ObjectRef car = CarModels::build(i, {}, start, heading);
         car.setTag("Player");
-        VehicleController& vehicle = makeDrivable(car);
+        VehicleController& vehicle = makeDrivable(car, CarModels::drivable(i));
         built.enterExit.push_back(EnterExitVehicleRef(car.add<EnterExitVehicle>()));
         built.cars.push_back(car);
         if (i == 0) PlayerVehicle::registerVehicle(vehicle);

@@ -18,7 +18,7 @@ TemplateRef carTemplate(int car) {
     return makeTemplate(std::string(CarModels::info(car).name), [car](ObjectRef root) {
         // The network moves the template's root, so the body and the controller sit on it.
         CarModels::build(car, root);
-        makeDrivable(root);
+        makeDrivable(root, CarModels::drivable(car));
         auto& sync = root.add<NetworkCar>();
         sync.HornSound = SoundRef(addSound(root, "Horn", SoundBank::kHorn, {.loop = true}));
     });

@@ -37,7 +37,7 @@ VehicleController& buildRival(const Duel& duel, const RaceTrack::Start& start, c
     const Vec3 at = start.position - start.heading * Vec3::forward() * kGridBack - start.right * kGridSide;
     ObjectRef car = CarModels::build(duel.rivalCar, {}, at, start.heading);
     car.setName("Rival");
-    VehicleController& vehicle = makeDrivable(car);
+    VehicleController& vehicle = makeDrivable(car, CarModels::drivable(duel.rivalCar));
     vehicle.canControl = false;
     vehicle.publishValues = false;
     auto& driver = car.add<ComputerDriver>();
@@ -109,8 +109,8 @@ void buildDuel1Scene() {
     buildDuel({BuildIndex::kCareerFirst,
                {{{0, 0}, {0, 250}, {90, 320}, {180, 250}, {180, 60}, {280, 0}, {380, 60}, {380, 260}}},
                1,
-               82,
-               5.0f});
+               90,
+               5.4f});
 }
 
 void buildDuel2Scene() {

@@ -56,7 +56,7 @@ void buildTimeTrial1Scene() {
     // A fast opener: long straights and three open corners.
     buildTimeTrial({0,
                     {{{0, 0}, {0, 220}, {110, 300}, {270, 300}, {330, 170}, {330, -20}}},
-                    54,
+                    51,
                     500,
                     BuildIndex::kTimeTrial1 + 1});
 }

@@ -115,11 +115,11 @@ protected:
 TEST_F(ChallengesProgram, ATimeTrialIsWonByDrivingItAndLostByWaiting) {
     game.ask("store set coins 2000");
     load(4);
-    EXPECT_EQ(game.ask("get RaceControl.timerText"), "ok 0:54");
+    EXPECT_EQ(game.ask("get RaceControl.timerText"), "ok 0:51");
     EXPECT_EQ(game.ask("get RaceControl.CurrentPoints"), "ok 2000");
     ConsoleDriver driver(game, car);
-    const int frames = driver.drive(route(), 54 * 60, [&] { return shown("RaceControl.RaceWonPanel"); });
-    std::printf("[ time trial 1 ] driven through the console in %.1f s of 54 s\n", frames / 60.0f);
+    const int frames = driver.drive(route(), 51 * 60, [&] { return shown("RaceControl.RaceWonPanel"); });
+    std::printf("[ time trial 1 ] driven through the console in %.1f s of 51 s\n", frames / 60.0f);
     EXPECT_TRUE(shown("RaceControl.RaceWonPanel"));
     EXPECT_EQ(game.ask("store get Race1"), "ok 1");
     EXPECT_EQ(game.ask("store get coins"), "ok 2500");

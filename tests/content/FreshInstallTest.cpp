@@ -25,13 +25,14 @@ std::vector<std::string> runGame(const TempDir& dir, const std::string& script) 
 TEST(FreshInstall, GrantsTenThousandCoinsOnceAndTheStartSceneLeadsToTheMenu) {
     TempDir dir;
     // The game opens on the start scene, which changes to the menu after six seconds.
-    const auto first = runGame(dir,
-                               "scene\nframes 359\nscene\nframes 1\nscene\nframes 1\n"
-                               "get LockedCars.TotalPointsText\nstore get coins\nstore get FirstTimePlay\n"
-                               "frames 180\npress Car Lock 0\nget LockedCars.TotalPointsText\nquit\n");
-    EXPECT_EQ(first, (std::vector<std::string>{"ok 0", "ok frame 359", "ok 0", "ok frame 360", "ok 1",
-                                               "ok frame 361", "ok $10,000", "ok 10000", "ok 1", "ok frame 541", "ok",
-                                               "ok $0", "ok"}));
+    const auto first =
+        runGame(dir,
+                "scene\nframes 359\nscene\nframes 1\nscene\nframes 1\n"
+                "get LockedCars.TotalPointsText\nstore get coins\nstore get FirstTimePlay\n"
+                "frames 180\npress Car Lock 0\npress Confirm Buy 0\nget LockedCars.TotalPointsText\nquit\n");
+    EXPECT_EQ(first,
+              (std::vector<std::string>{"ok 0", "ok frame 359", "ok 0", "ok frame 360", "ok 1", "ok frame 361",
+                                        "ok $10,000", "ok 10000", "ok 1", "ok frame 541", "ok", "ok", "ok $0", "ok"}));
 
     // A second launch finds the grant made: the balance is what buying the $10,000 car left.
     const auto second = runGame(dir,

@@ -15,6 +15,8 @@
 #include "menu/WheelColorControl.h"
 #include "platform/Meshes.h"
 #include "platform/Renderer.h"
+#include "platform/UiImage.h"
+#include "platform/UiText.h"
 #include "platform/VehicleSettings.h"
 #include "tests/support/GameFixture.h"
 
@@ -75,12 +77,20 @@ TEST_F(GameScenes, TheGarageHasSixDistinctPaintableCars) {
     openMenu();
     EXPECT_EQ(run("get MenuManager.Cars"), "ok " + std::to_string(CarModels::kCount));
     EXPECT_GE(CarModels::kCount, 5);
-    std::set<std::string> silhouettes;
+    std::set<std::string> silhouettes, factoryPaints, paintSets;
     int bodies = 0, rims = 0;
     for (Component* c : engine->world().componentsInCreationOrder()) {
         if (auto* body = dynamic_cast<BodyColorControl*>(c)) {
             ++bodies;
             EXPECT_EQ(body->material.size(), 12u);
+            // Each car in its own factory colour, every car with the same twelve to choose from.
+            factoryPaints.insert(body->material.front()->name);
+            std::set<std::string> names;
+            for (const MaterialRef& m : body->material) names.insert(m->name);
+            EXPECT_EQ(names.size(), 12u);
+            std::string all;
+            for (const std::string& n : names) all += n + ",";
+            paintSets.insert(all);
             const Renderer* r = body->object().get<Renderer>();
             ASSERT_TRUE(r && r->mesh);
             const Meshes::Bounds b = Meshes::bounds(*r->mesh);
@@ -95,10 +105,22 @@ TEST_F(GameScenes, TheGarageHasSixDistinctPaintableCars) {
     EXPECT_EQ(bodies, CarModels::kCount);
     EXPECT_EQ(rims, 4 * CarModels::kCount);
     EXPECT_EQ(silhouettes.size(), static_cast<std::size_t>(CarModels::kCount));  // no two bodies alike
+    EXPECT_EQ(factoryPaints.size(), static_cast<std::size_t>(CarModels::kCount));
+    EXPECT_EQ(paintSets.size(), 1u);
     // Only the chosen car stands on the platform.
     EXPECT_EQ(run("get MenuManager.Cars[0]"), "ok shown");
     for (int i = 1; i < CarModels::kCount; ++i)
         EXPECT_EQ(run("get MenuManager.Cars[" + std::to_string(i) + "]"), "ok hidden");
+    // The body swatches show the paints of the car on show, its factory colour first.
+    run("frames 180");  // the start screen has closed
+    ASSERT_EQ(run("press Car Choice 4"), "ok");
+    run("frames 1");
+    const ObjectRef firstSwatch = findObject("Body Colour 1");
+    ASSERT_TRUE(firstSwatch);
+    const Color shown = firstSwatch.get<UiImage>()->color;
+    const Color factory = CarModels::bodyPaints(3).front()->color;
+    EXPECT_EQ(floatText(shown.r) + floatText(shown.g) + floatText(shown.b),
+              floatText(factory.r) + floatText(factory.g) + floatText(factory.b));
 }
 
 TEST_F(GameScenes, FirstMenuStartShowsTheStartScreenLaterOnesGoStraightToTheGarage) {
@@ -155,30 +177,54 @@ TEST_F(GameScenes, AFreshStoreGrantsTenThousandOnceAndShowsEveryLock) {
     EXPECT_EQ(run("get LockedCars.TotalPointsText"), "ok $0");  // no second grant
 }
 
-TEST_F(GameScenes, StartingCoinsBuyOneCarAtExactlyItsPriceButNotAll) {
+TEST_F(GameScenes, ALockOpensABuyPanelWhoseBuySpendsAndWhoseCancelSpendsNothing) {
     ASSERT_EQ(kCarPrices[0], 10000);
     std::int32_t all = 0;
     for (std::int32_t p : kCarPrices) all += p;
     EXPECT_GT(all, 10000);
 
     openGarage();
+    // Cancel: the panel closes and nothing is spent.
     EXPECT_EQ(run("press Car Lock 0"), "ok");
+    EXPECT_EQ(run("get LockedCars.TotalPointsText"), "ok $10,000");
+    EXPECT_EQ(run("press Cancel Buy 0"), "ok");
+    EXPECT_EQ(run("press Confirm Buy 0"), "error button hidden");
+    EXPECT_EQ(run("store get coins"), "ok 10000");
+    EXPECT_EQ(run("store get Car1Status"), "ok 0");
+    EXPECT_EQ(run("get LockedCars.CarLockedBTN[0]"), "ok shown");
+    EXPECT_EQ(run("get LockedCars.CarBoughtAudio"), "ok stopped");
+
+    // Buy: the starting coins buy the coupe at exactly its price.
+    EXPECT_EQ(run("press Car Lock 0"), "ok");
+    EXPECT_EQ(run("press Confirm Buy 0"), "ok");
+    EXPECT_EQ(run("press Cancel Buy 0"), "error button hidden");  // the panel has closed
     EXPECT_EQ(run("get LockedCars.TotalPointsText"), "ok $0");
     EXPECT_EQ(run("store get coins"), "ok 0");
     EXPECT_EQ(run("store get Car1Status"), "ok 1");
     EXPECT_EQ(run("get LockedCars.CarLockedBTN[0]"), "ok hidden");
     EXPECT_EQ(run("get LockedCars.CarBoughtAudio"), "ok playing");
-    EXPECT_EQ(run("get LockedCars.NotEnoughMoneyAudio"), "ok stopped");
+    EXPECT_EQ(run("get LockedCars.NotEnoughMoneyNotice"), "ok hidden");
 
+    // Refused: nothing left for the pickup; the garage says so for a few seconds.
     ASSERT_EQ(run("press Next Car"), "ok");
-    EXPECT_EQ(run("press Car Lock 1"), "ok");  // 6000 with nothing left: refused
+    EXPECT_EQ(run("press Car Lock 1"), "ok");
+    EXPECT_EQ(run("press Confirm Buy 1"), "ok");
     EXPECT_EQ(run("store get Car2Status"), "ok 0");
+    EXPECT_EQ(run("store get coins"), "ok 0");
     EXPECT_EQ(run("get LockedCars.NotEnoughMoneyAudio"), "ok playing");
+    EXPECT_EQ(run("get LockedCars.NotEnoughMoneyNotice"), "ok shown");
+    ASSERT_TRUE(findObject("Not Enough Coins Text"));
+    EXPECT_EQ(findObject("Not Enough Coins Text").get<UiText>()->text, "Not enough coins");
     EXPECT_EQ(run("get LockedCars.CarLockedBTN[1]"), "ok shown");
+    run("frames 120");
+    EXPECT_EQ(run("get LockedCars.NotEnoughMoneyNotice"), "ok shown");
+    run("frames 60");
+    EXPECT_EQ(run("get LockedCars.NotEnoughMoneyNotice"), "ok hidden");
 
     openGarage();  // a later start: the bought car stays unlocked
     EXPECT_EQ(run("get LockedCars.CarLockedBTN[0]"), "ok hidden");
     EXPECT_EQ(run("get LockedCars.CarLockedBTN[1]"), "ok shown");
+    EXPECT_EQ(run("get LockedCars.NotEnoughMoneyNotice"), "ok hidden");
 }
 
 TEST_F(GameScenes, AWonTimeTrialOpensTheNextOne) {
