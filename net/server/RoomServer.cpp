@@ -13,6 +13,7 @@
 
 #include "net/Codec.h"
 #include "net/Enet.h"
+#include "net/EnetMemory.h"
 #include "net/Names.h"
 #include "net/server/ClusterLink.h"
 #include "net/server/Room.h"
@@ -600,6 +601,8 @@ RoomServer::RoomServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 RoomServer::~RoomServer() = default;
 
 std::unique_ptr<RoomServer> RoomServer::start(ServerConfig config, std::string& why) {
+    // Thousands of connections come and go in waves: ENet's small blocks are kept off the heap.
+    enet_memory::usePools();
     ensureEnet();
     if (config.maxPlayers < 1 || config.maxPlayers > ENET_PROTOCOL_MAXIMUM_PEER_ID) {
         why = "the number of players must be 1 to " + std::to_string(ENET_PROTOCOL_MAXIMUM_PEER_ID);
