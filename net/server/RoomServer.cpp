@@ -64,7 +64,11 @@ struct RoomServer::Impl {
     std::unordered_map<std::string, Room*> roomsByName;
     std::unordered_map<std::uint64_t, std::pair<Room*, int>> seatsByToken;
     std::unordered_set<std::uint32_t> lobby;
+    int seated = 0;
     bool roomListDirty = false;
+    // The lobby's room list as sent, rebuilt only when a room changed.
+    std::vector<std::uint8_t> lobbyListBytes;
+    bool lobbyListStale = true;
     double lastRoomList = -1e9;
     double lastTimers = 0;
     ServerStats stats;
@@ -75,6 +79,8 @@ struct RoomServer::Impl {
     std::vector<ClusterRoom> clusterRooms;
     std::uint64_t clusterRoomsVersion = 0;
     std::vector<std::pair<std::string, std::uint64_t>> consumed;
+    std::vector<Room*> changedRooms;  // since the last heartbeat, which carries only these
+    std::vector<std::string> removedRooms;
     std::unordered_map<std::uint64_t, std::int64_t> usedTickets;  // nonce -> when it expires
     bool clusterDirty = true;
     double lastPublish = -1e9;
@@ -101,12 +107,14 @@ struct RoomServer::Impl {
         const std::vector<std::uint8_t> bytes = encode(m);
         return enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     }
-    void send(const Connection& c, const ServerMessage& m) {
+    void send(const Connection& c, const ServerMessage& m) { sendEncoded(c, encode(m)); }
+    void sendEncoded(const Connection& c, const std::vector<std::uint8_t>& bytes) {
         if (!c.peer || c.closing) return;
         // ENet holds what a host sends to the same limit as what it takes in; a lobby's room list
         // or a busy room's welcome is larger than anything a client may send.
         host->maximumPacketSize = kClientMaxPacketBytes;
-        sendPacket(c.peer, packetOf(m, true), kReliableChannel);
+        sendPacket(c.peer, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE),
+                   kReliableChannel);
         host->maximumPacketSize = kServerMaxPacketBytes;
     }
     /// To every active player of the room but one actor (0: everyone); one packet for all.
@@ -137,7 +145,13 @@ struct RoomServer::Impl {
 
     // --- rooms -----------------------------------------------------------------------------
 
-    void markRoomsChanged() { roomListDirty = clusterDirty = true; }
+    void markRoomsChanged(Room& room) {
+        roomListDirty = lobbyListStale = clusterDirty = true;
+        if (cluster && !room.changed) {
+            room.changed = true;
+            changedRooms.push_back(&room);
+        }
+    }
 
     std::vector<RoomInfo> lobbyRooms() const {
         std::vector<RoomInfo> list;
@@ -150,11 +164,30 @@ struct RoomServer::Impl {
         return list;
     }
 
-    void sendRoomList(const Connection& c) {
-        RoomList list;
-        list.rooms = lobbyRooms();
-        if (list.rooms.size() > kMaxListedRooms) list.rooms.resize(kMaxListedRooms);
-        send(c, list);
+    const std::vector<std::uint8_t>& lobbyList() {
+        if (lobbyListStale) {
+            RoomList list;
+            list.rooms = lobbyRooms();
+            if (list.rooms.size() > kMaxListedRooms) list.rooms.resize(kMaxListedRooms);
+            lobbyListBytes = encode(ServerMessage{std::move(list)});
+            lobbyListStale = false;
+        }
+        return lobbyListBytes;
+    }
+    void sendRoomList(const Connection& c) { sendEncoded(c, lobbyList()); }
+    /// The same list to everyone in the lobby, in one packet.
+    void sendRoomListToLobby() {
+        const std::vector<std::uint8_t>& bytes = lobbyList();
+        ENetPacket* packet = nullptr;
+        host->maximumPacketSize = kClientMaxPacketBytes;
+        for (std::uint32_t id : lobby) {
+            auto it = connections.find(id);
+            if (it == connections.end() || it->second.closing) continue;
+            if (!packet) packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+            enet_peer_send(it->second.peer, kReliableChannel, packet);
+        }
+        host->maximumPacketSize = kServerMaxPacketBytes;
+        if (packet && packet->referenceCount == 0) enet_packet_destroy(packet);
     }
 
     Room* roomNamed(const std::string& name) {
@@ -173,11 +206,14 @@ struct RoomServer::Impl {
         Room& r = *room;
         rooms.push_back(std::move(room));
         roomsByName[name] = &r;
+        markRoomsChanged(r);
         return r;
     }
 
     void removeRoomIfEmpty(Room& room) {
         if (!room.seats.empty()) return;
+        if (room.changed) std::erase(changedRooms, &room);
+        if (cluster) removedRooms.push_back(room.name);
         roomsByName.erase(room.name);
         std::erase_if(rooms, [&](const std::unique_ptr<Room>& r) { return r.get() == &room; });
     }
@@ -193,6 +229,7 @@ struct RoomServer::Impl {
         seat.sessionToken = c.token;
         seat.connection = c.id;
         room.seats.push_back(seat);
+        ++seated;
         seatsByToken[c.token] = {&room, seat.actor};
         c.room = &room;
         c.actor = seat.actor;
@@ -200,7 +237,7 @@ struct RoomServer::Impl {
             (created ? " (created)" : ""));
         sendJoined(c, room, created, false);
         broadcast(room, PlayerEntered{{seat.actor, seat.nickname, false}}, seat.actor);
-        markRoomsChanged();
+        markRoomsChanged(room);
     }
 
     void sendJoined(const Connection& c, const Room& room, bool created, bool resumed) {
@@ -225,9 +262,10 @@ struct RoomServer::Impl {
                    " (" + why + ")";
         }
         std::erase_if(room.seats, [&](const Seat& s) { return s.actor == actor; });
+        --seated;
         log(line);
         broadcast(room, PlayerLeft{actor});
-        markRoomsChanged();
+        markRoomsChanged(room);
         removeRoomIfEmpty(room);
     }
 
@@ -439,15 +477,21 @@ struct RoomServer::Impl {
         if (!cluster) return;
         if ((clusterDirty && t - lastPublish >= kTimerInterval) || t - lastPublish >= config.cluster.heartbeatSeconds) {
             ServerSnapshot snapshot;
-            for (const auto& r : rooms) snapshot.rooms.push_back(r->info());
+            for (Room* r : changedRooms) {
+                snapshot.changed.push_back(r->info());
+                r->changed = false;
+            }
+            changedRooms.clear();
+            snapshot.removed = std::exchange(removedRooms, {});
             snapshot.consumed = std::exchange(consumed, {});
+            snapshot.players = seated;
             cluster->publish(std::move(snapshot));
             lastPublish = t;
             clusterDirty = false;
         }
         if (cluster->roomsVersion() != clusterRoomsVersion) {
             clusterRooms = cluster->rooms(&clusterRoomsVersion);
-            roomListDirty = true;
+            roomListDirty = lobbyListStale = true;
         }
         const std::int64_t wall = wallClockMs();
         std::erase_if(usedTickets, [&](const auto& u) { return u.second < wall; });
@@ -591,8 +635,7 @@ struct RoomServer::Impl {
         if (roomListDirty && t - lastRoomList >= kRoomListInterval) {
             roomListDirty = false;
             lastRoomList = t;
-            for (std::uint32_t id : lobby)
-                if (auto it = connections.find(id); it != connections.end()) sendRoomList(it->second);
+            sendRoomListToLobby();
         }
     }
 };
