@@ -335,8 +335,11 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, std::uint16_t>> servers;
     if (o.cluster > 0) {
         for (int k = 0; k < o.cluster; ++k) {
-            // Handovers crowd some servers more than others: each takes everyone.
-            ServerProcess p = forkServer(o.players, o.serverCpus[processes.size() % o.serverCpus.size()], o);
+            // Sized as a host is for its share, with room for uneven rooms and for the players
+            // it hands over who are still saying goodbye. ENet walks every peer slot on every
+            // service, so a server sized for the whole cluster pays for slots it never fills.
+            const int share = o.players / o.cluster * 3 / 2 + 64;
+            ServerProcess p = forkServer(share, o.serverCpus[processes.size() % o.serverCpus.size()], o);
             if (p.port == 0) {
                 std::cerr << "roadhaven-bots: a server would not start\n";
                 return 1;
