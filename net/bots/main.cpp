@@ -155,6 +155,8 @@ ServerProcess forkServer(int players, int cpu, const Options& o) {
         static volatile sig_atomic_t stop = 0;
         signal(SIGTERM, [](int) { stop = 1; });
         while (!stop) server->service(1);
+        // Out of the cluster at once, so the next run's bots are not sent to a server that is gone.
+        server->shutdown(200);
         _exit(0);
     }
     close(fds[1]);
