@@ -154,7 +154,8 @@ ServerProcess forkServer(int players, int cpu, const Options& o) {
         if (!server) _exit(1);
         static volatile sig_atomic_t stop = 0;
         signal(SIGTERM, [](int) { stop = 1; });
-        while (!stop) server->service(1);
+        // As roadhaven-server runs it: traffic wakes it at once, the timeout only paces its timers.
+        while (!stop) server->service(20);
         // Out of the cluster at once, so the next run's bots are not sent to a server that is gone.
         server->shutdown(200);
         _exit(0);
@@ -255,9 +256,14 @@ struct BotThread {
         };
         const auto interval = std::chrono::duration<double>(1.0 / hz);
         std::vector<Clock::time_point> nextSend(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i)
+        // Each bot at its own moment of the interval, unrelated to its room-mates' (the bots of one
+        // room are neighbours in number): players of a room do not send in step, so the server
+        // cannot fold three relays to one player into one datagram.
+        for (int i = 0; i < count; ++i) {
+            const long phase = (static_cast<long>(first + i) * 7919) % 1000;
             nextSend[static_cast<std::size_t>(i)] =
-                Clock::now() + std::chrono::duration_cast<Clock::duration>(interval * (double(i) / count));
+                Clock::now() + std::chrono::duration_cast<Clock::duration>(interval * (double(phase) / 1000));
+        }
         while (!stop.load()) {
             // A few connections at a time: a burst of thousands overflows the sockets' queues.
             for (int k = 0; k < 20 && bots.size() < count; ++k) {

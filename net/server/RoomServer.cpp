@@ -65,6 +65,7 @@ struct RoomServer::Impl {
     std::unordered_map<std::uint64_t, std::pair<Room*, int>> seatsByToken;
     std::unordered_set<std::uint32_t> lobby;
     int seated = 0;
+    int asking = 0;  // seat requests sent to the cluster and not answered yet
     bool roomListDirty = false;
     // The lobby's room list as sent, rebuilt only when a room changed.
     std::vector<std::uint8_t> lobbyListBytes;
@@ -399,10 +400,12 @@ struct RoomServer::Impl {
 
     void ask(Connection& c, SeatRequest r) {
         c.asking = r;
+        ++asking;
         cluster->request(std::move(r));
     }
 
     void onSeatAnswer(const SeatAnswer& a) {
+        asking = std::max(0, asking - 1);  // every request has one answer, its asker gone or not
         auto it = connections.find(a.connection);
         if (it == connections.end() || !it->second.asking || it->second.asking->nonce != a.nonce) return;
         Connection& c = it->second;
@@ -698,6 +701,9 @@ std::uint16_t RoomServer::port() const {
 }
 
 void RoomServer::service(int timeoutMs) {
+    // Redis's answers to seat requests come through a queue, not the socket: while any are
+    // awaited the wait is short, so a join does not sit out the caller's whole timeout.
+    if (impl_->asking > 0) timeoutMs = std::min(timeoutMs, 1);
     ENetEvent event;
     int got = enet_host_service(impl_->host, &event, static_cast<enet_uint32>(std::max(0, timeoutMs)));
     while (got > 0) {
