@@ -9,7 +9,7 @@ FUZZ_TEST_SECONDS ?= 20
 FUZZ_SECONDS ?= 600
 # The tests of the threaded parts (the store's writer and checkpointer, the log) run under
 # ThreadSanitizer.
-TSAN_TESTS ?= ^(Store|EngineLog|Log\.|AdsDebugEvent|HeadlessGame|ProgressStoreTest|FreshInstall|Cluster)
+TSAN_TESTS ?= ^(Store|EngineLog|Log\.|AdsDebugEvent|HeadlessGame|ProgressStoreTest|FreshInstall|Cluster|EnetMemory)
 # Simulated minutes of `make soak` (a multiple of 10): the city driven, walked in and left for
 # every other scene, failing when memory or the world's counts keep growing.
 SOAK_MINUTES ?= 60

@@ -4,11 +4,18 @@
 
 #include <mutex>
 
+#include "net/EnetMemory.h"
+
 namespace rh::net {
 
 void ensureEnet() {
     static std::once_flag once;
-    std::call_once(once, [] { (void)enet_initialize(); });
+    std::call_once(once, [] {
+        ENetCallbacks callbacks{};
+        callbacks.malloc = enet_memory::allocate;
+        callbacks.free = enet_memory::release;
+        (void)enet_initialize_with_callbacks(ENET_VERSION, &callbacks);
+    });
 }
 
 std::string addressText(const ENetAddress& address) {

@@ -1,11 +1,15 @@
 // roadhaven-bots: a load tool for the room server. N bot players in rooms of four each send their
 // car's state 20 times a second; it prints the relay latency, the messages per second, and the
 // server's CPU and memory per player. With no --server it forks its own servers (one per 4,000
-// players, as one ENet host holds at most 4,095), all pinned to CPU 0. With --cluster N and
+// players, as one ENet host holds at most 4,095), pinned to CPU 0 or to the --server-cpus given
+// (one each, round the list). With --cluster N and
 // --redis HOST:PORT it forks N servers sharing one lobby in that Redis instead: the bots join
 // random through any of them, follow the handovers, and it also prints the joins per second and
 // the lobby's room list latency.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sched.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +50,7 @@ struct Options {
     int cluster = 0;  // servers in a cluster on Redis, 0: none
     std::string redisHost;
     std::uint16_t redisPort = 0;
+    std::vector<int> serverCpus{0};  // server k runs on serverCpus[k % size]
 };
 
 std::uint32_t nowMicros() {
@@ -77,6 +82,15 @@ bool parse(int argc, char** argv, Options& o) {
             o.port = static_cast<std::uint16_t>(n);
         } else if (a == "--cluster" && parseInt(v, 1, 64, n)) {
             o.cluster = n;
+        } else if (a == "--server-cpus") {
+            o.serverCpus.clear();
+            for (std::string_view rest = v; !rest.empty();) {
+                const std::size_t comma = rest.find(',');
+                if (!parseInt(rest.substr(0, comma), 0, CPU_SETSIZE - 1, n)) return false;
+                o.serverCpus.push_back(n);
+                rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+            }
+            if (o.serverCpus.empty()) return false;
         } else if (a == "--redis") {
             const std::size_t colon = v.rfind(':');
             if (colon == std::string_view::npos || !parseInt(v.substr(colon + 1), 1, 65535, n)) return false;
@@ -91,22 +105,25 @@ bool parse(int argc, char** argv, Options& o) {
 
 /// A free UDP port on loopback, for a cluster server that must know its address before it starts.
 std::uint16_t freeUdpPort() {
-    ServerConfig probe;
-    probe.bindAddress = "127.0.0.1";
-    probe.port = 0;
-    probe.maxPlayers = 1;
-    std::string why;
-    auto server = RoomServer::start(probe, why);
-    return server ? server->port() : 0;
+    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (s < 0) return 0;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    const bool ok = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0;
+    ::close(s);
+    return ok ? ntohs(a.sin_port) : 0;
 }
 
-/// A server process of our own: forked before any thread starts, pinned to CPU 0.
+/// A server process of our own: forked before any thread starts, pinned to one CPU.
 struct ServerProcess {
     pid_t pid = 0;
     std::uint16_t port = 0;
 };
 
-ServerProcess forkServer(int players, const Options& o) {
+ServerProcess forkServer(int players, int cpu, const Options& o) {
     const std::uint16_t chosen = o.cluster > 0 ? freeUdpPort() : 0;
     int fds[2];
     if (pipe(fds) != 0) return {};
@@ -115,7 +132,7 @@ ServerProcess forkServer(int players, const Options& o) {
         close(fds[0]);
         cpu_set_t cpus;
         CPU_ZERO(&cpus);
-        CPU_SET(0, &cpus);
+        CPU_SET(cpu, &cpus);
         sched_setaffinity(0, sizeof cpus, &cpus);
         ServerConfig config;
         config.bindAddress = "127.0.0.1";
@@ -137,7 +154,10 @@ ServerProcess forkServer(int players, const Options& o) {
         if (!server) _exit(1);
         static volatile sig_atomic_t stop = 0;
         signal(SIGTERM, [](int) { stop = 1; });
-        while (!stop) server->service(1);
+        // As roadhaven-server runs it: traffic wakes it at once, the timeout only paces its timers.
+        while (!stop) server->service(20);
+        // Out of the cluster at once, so the next run's bots are not sent to a server that is gone.
+        server->shutdown(200);
         _exit(0);
     }
     close(fds[1]);
@@ -236,9 +256,14 @@ struct BotThread {
         };
         const auto interval = std::chrono::duration<double>(1.0 / hz);
         std::vector<Clock::time_point> nextSend(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i)
+        // Each bot at its own moment of the interval, unrelated to its room-mates' (the bots of one
+        // room are neighbours in number): players of a room do not send in step, so the server
+        // cannot fold three relays to one player into one datagram.
+        for (int i = 0; i < count; ++i) {
+            const long phase = (static_cast<long>(first + i) * 7919) % 1000;
             nextSend[static_cast<std::size_t>(i)] =
-                Clock::now() + std::chrono::duration_cast<Clock::duration>(interval * (double(i) / count));
+                Clock::now() + std::chrono::duration_cast<Clock::duration>(interval * (double(phase) / 1000));
+        }
         while (!stop.load()) {
             // A few connections at a time: a burst of thousands overflows the sockets' queues.
             for (int k = 0; k < 20 && bots.size() < count; ++k) {
@@ -311,15 +336,18 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::cerr << "usage: roadhaven-bots --players N [--hz 20] [--seconds S] [--server HOST:PORT]\n"
-                     "                      [--cluster N --redis HOST:PORT]\n";
+                     "                      [--cluster N --redis HOST:PORT] [--server-cpus 0,1,...]\n";
         return 2;
     }
     std::vector<ServerProcess> processes;
     std::vector<std::pair<std::string, std::uint16_t>> servers;
     if (o.cluster > 0) {
         for (int k = 0; k < o.cluster; ++k) {
-            // Handovers crowd some servers more than others: each takes everyone.
-            ServerProcess p = forkServer(o.players, o);
+            // Sized as a host is for its share, with room for uneven rooms and for the players
+            // it hands over who are still saying goodbye. ENet walks every peer slot on every
+            // service, so a server sized for the whole cluster pays for slots it never fills.
+            const int share = o.players / o.cluster * 3 / 2 + 64;
+            ServerProcess p = forkServer(share, o.serverCpus[processes.size() % o.serverCpus.size()], o);
             if (p.port == 0) {
                 std::cerr << "roadhaven-bots: a server would not start\n";
                 return 1;
@@ -330,7 +358,8 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::seconds(2));  // every server registered in Redis
     } else if (o.host.empty()) {
         for (int left = o.players; left > 0; left -= kPlayersPerServer) {
-            ServerProcess p = forkServer(std::min(left, kPlayersPerServer), o);
+            ServerProcess p =
+                forkServer(std::min(left, kPlayersPerServer), o.serverCpus[processes.size() % o.serverCpus.size()], o);
             if (p.port == 0) {
                 std::cerr << "roadhaven-bots: a server would not start\n";
                 return 1;

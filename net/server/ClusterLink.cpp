@@ -57,10 +57,23 @@ ClusterLink::~ClusterLink() {
 void ClusterLink::publish(ServerSnapshot snapshot) {
     {
         std::lock_guard lock(mutex_);
-        // Reservations already taken stay listed until a heartbeat carries them to Redis.
-        if (snapshot_)
-            snapshot.consumed.insert(snapshot.consumed.begin(), snapshot_->consumed.begin(), snapshot_->consumed.end());
-        snapshot_ = std::move(snapshot);
+        if (snapshot_) {
+            // Changes the thread has not taken yet: the later word on a room wins.
+            ServerSnapshot& older = *snapshot_;
+            for (RoomInfo& r : snapshot.changed) {
+                std::erase(older.removed, r.name);
+                std::erase_if(older.changed, [&](const RoomInfo& o) { return o.name == r.name; });
+                older.changed.push_back(std::move(r));
+            }
+            for (std::string& name : snapshot.removed) {
+                std::erase_if(older.changed, [&](const RoomInfo& o) { return o.name == name; });
+                older.removed.push_back(std::move(name));
+            }
+            older.consumed.insert(older.consumed.end(), snapshot.consumed.begin(), snapshot.consumed.end());
+            older.players = snapshot.players;
+        } else {
+            snapshot_ = std::move(snapshot);
+        }
     }
     wake_.notify_all();
 }
@@ -112,6 +125,21 @@ bool ClusterLink::connect() {
         return false;
     }
     redisSetTimeout(redis_, timeval{1, 0});
+    if (!settings_.redisPassword.empty()) {
+        const std::string& password = settings_.redisPassword;
+        Reply auth{static_cast<redisReply*>(redisCommand(redis_, "AUTH %b", password.data(), password.size()))};
+        if (!auth) {
+            // Redis's own words only: they never repeat the password.
+            lost(auth.r ? "AUTH refused: " + text(auth.r) : "no answer to AUTH");
+            return false;
+        }
+    }
+    // A Redis that wants a password it was not given answers every call with an error.
+    Reply ping{static_cast<redisReply*>(redisCommand(redis_, "PING"))};
+    if (!ping) {
+        lost(ping.r ? text(ping.r) : "no answer to PING");
+        return false;
+    }
     return true;
 }
 
@@ -154,20 +182,37 @@ std::string script(const char* body) {
 }
 }  // namespace
 
-bool ClusterLink::sendSnapshot(const ServerSnapshot& s) {
+bool ClusterLink::sendSnapshot(const ServerSnapshot& s, bool whole) {
     std::vector<std::string> args{settings_.publicAddress, std::to_string(settings_.keyLifeMs),
-                                  std::to_string(s.rooms.size())};
-    for (const RoomInfo& r : s.rooms) {
-        std::string consumed;
-        for (const auto& [room, nonce] : s.consumed)
-            if (room == r.name) consumed += std::to_string(nonce) + " ";
+                                  std::to_string(s.players), whole ? "1" : "0"};
+    const auto room = [&](const RoomInfo& r) {
         args.insert(args.end(), {r.name, std::to_string(r.players), std::to_string(r.maxPlayers), r.open ? "1" : "0",
-                                 r.visible ? "1" : "0", consumed});
+                                 r.visible ? "1" : "0"});
+    };
+    if (whole) {
+        args.push_back(std::to_string(known_.size()));
+        for (const auto& [name, r] : known_) room(r);
+        args.push_back("0");
+    } else {
+        args.push_back(std::to_string(s.changed.size()));
+        for (const RoomInfo& r : s.changed) room(r);
+        args.push_back(std::to_string(s.removed.size()));
+        args.insert(args.end(), s.removed.begin(), s.removed.end());
     }
+    args.push_back(std::to_string(s.consumed.size()));
+    for (const auto& [name, nonce] : s.consumed) args.insert(args.end(), {name, std::to_string(nonce)});
     static const std::string body = script(cluster::kPublish);
     Reply reply{eval(redis_, body, args)};
-    if (reply.r && reply.r->type == REDIS_REPLY_ERROR) say("publishing failed: " + text(reply.r));
-    return reply.r != nullptr;
+    if (!reply.r) return false;
+    if (reply.r->type == REDIS_REPLY_ERROR) {
+        say("publishing failed: " + text(reply.r));
+        wholeDue_ = true;
+    } else if (reply.r->type == REDIS_REPLY_INTEGER && reply.r->integer > 0) {
+        // Some of our rooms are not in Redis as we left them (their keys lapsed, or another
+        // server holds the name): the next heartbeat says everything again.
+        wholeDue_ = true;
+    }
+    return true;
 }
 
 bool ClusterLink::readRooms() {
@@ -176,6 +221,7 @@ bool ClusterLink::readRooms() {
     if (!reply.r) return false;
     if (reply.r->type != REDIS_REPLY_ARRAY) return true;
     std::vector<ClusterRoom> rooms;
+    rooms.reserve(reply.r->elements / 6);
     for (std::size_t i = 0; i + 5 < reply.r->elements; i += 6) {
         ClusterRoom room;
         room.info.name = text(reply.r->element[i]);
@@ -187,8 +233,11 @@ bool ClusterLink::readRooms() {
         rooms.push_back(std::move(room));
     }
     std::lock_guard lock(mutex_);
-    rooms_ = std::move(rooms);
-    ++roomsVersion_;
+    // Only a list that changed is news: the server rebuilds its lobby's list on news alone.
+    if (rooms != rooms_) {
+        rooms_ = std::move(rooms);
+        ++roomsVersion_;
+    }
     return true;
 }
 
@@ -228,6 +277,12 @@ bool ClusterLink::answer(const SeatRequest& r) {
     return true;
 }
 
+void ClusterLink::remember(const ServerSnapshot& s) {
+    for (const RoomInfo& r : s.changed) known_[r.name] = r;
+    for (const std::string& name : s.removed) known_.erase(name);
+    knownPlayers_ = s.players;
+}
+
 void ClusterLink::unregister() {
     if (!redis_) return;
     static const std::string body = script(cluster::kUnregister);
@@ -265,8 +320,9 @@ void ClusterLink::run() {
                 everUp_ = true;
                 outageLogged_ = false;
                 up_ = true;
-                // A heartbeat right away puts this server's rooms back after an outage.
-                if (!snapshot) snapshot = lastSnapshot_;
+                // A whole heartbeat right away puts this server's rooms back after an outage.
+                wholeDue_ = true;
+                if (!snapshot) snapshot = ServerSnapshot{{}, {}, {}, knownPlayers_};
             } else if (redis_) {
                 lost("no answer");
             }
@@ -279,19 +335,18 @@ void ClusterLink::run() {
                 std::lock_guard lock(mutex_);
                 answers_.push_back(std::move(a));
             }
-            if (snapshot) {
-                lastSnapshot_.rooms = snapshot->rooms;
-                lastSnapshot_.consumed.clear();
-            }
+            if (snapshot) remember(*snapshot);
             continue;
         }
         bool ok = true;
         for (const SeatRequest& r : requests)
             if (ok && !answer(r)) ok = false;
         // The game loop sends the heartbeats, so a server whose loop hangs drops out of the cluster.
+        if (snapshot) remember(*snapshot);
         if (ok && snapshot) {
-            lastSnapshot_.rooms = snapshot->rooms;
-            ok = sendSnapshot(*snapshot);
+            const bool whole = std::exchange(wholeDue_, false);
+            ok = sendSnapshot(*snapshot, whole);
+            if (!ok) wholeDue_ = true;
         }
         if (ok && Clock::now() >= nextList) {
             ok = readRooms();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,6 +23,7 @@ namespace rh::net {
 struct ClusterRoom {
     RoomInfo info;
     std::string server;
+    friend bool operator==(const ClusterRoom&, const ClusterRoom&) = default;
 };
 
 /// Asks Redis for a seat: in any open visible room with space, or in the named room, made on
@@ -49,11 +51,14 @@ struct SeatAnswer {
     bool visible = true;
 };
 
-/// What this server holds now, published with each heartbeat. consumed are reservations whose
-/// players took their seats here since the last one.
+/// What changed on this server since the last heartbeat: rooms made or changed, rooms gone,
+/// and reservations whose players took their seats here. A heartbeat with nothing in it still
+/// keeps every room of the server alive in Redis.
 struct ServerSnapshot {
-    std::vector<RoomInfo> rooms;
+    std::vector<RoomInfo> changed;
+    std::vector<std::string> removed;
     std::vector<std::pair<std::string, std::uint64_t>> consumed;
+    int players = 0;  ///< seated on this server now, away ones included
 };
 
 /// The server's link to Redis, on a thread of its own: the game loop only hands it snapshots
@@ -83,7 +88,8 @@ private:
     bool connect();
     void lost(const std::string& why);
     bool fetchSecret();
-    bool sendSnapshot(const ServerSnapshot& s);
+    void remember(const ServerSnapshot& s);
+    bool sendSnapshot(const ServerSnapshot& s, bool whole);
     bool readRooms();
     bool answer(const SeatRequest& r);
     void unregister();
@@ -98,15 +104,16 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
-    std::optional<ServerSnapshot> snapshot_;
-    std::vector<std::pair<std::string, std::uint64_t>> unsentConsumed_;
+    std::optional<ServerSnapshot> snapshot_;  // changes the thread has not taken yet, merged
     std::deque<SeatRequest> requests_;
     std::vector<SeatAnswer> answers_;
     std::vector<std::string> log_;
     std::vector<ClusterRoom> rooms_;
     std::uint64_t roomsVersion_ = 0;
     std::string secret_;
-    ServerSnapshot lastSnapshot_;
+    std::map<std::string, RoomInfo> known_;  // every room of this server, for a whole publish
+    int knownPlayers_ = 0;
+    bool wholeDue_ = true;  // after (re)connecting, or when Redis lost some of our rooms
     std::thread thread_;
 };
 

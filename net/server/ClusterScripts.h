@@ -28,42 +28,68 @@ local function hold(name, nonce, life)
 end
 )lua";
 
-// ARGV: address, key life ms, room count, then per room: name, players, max, open, visible,
-// consumed nonces separated by spaces.
+// ARGV: address, key life ms, players seated here, whole (1: the rooms listed are all there
+// are), then a count and per room: name, players, max, open, visible; a count and the names of
+// rooms gone; a count and pairs of room, nonce of reservations taken. Only what changed is
+// listed; every room the server holds is kept alive all the same. Answers how many of its
+// rooms Redis does not hold as the server left them, so that it says everything next time.
 inline constexpr char kPublish[] = R"lua(
-local addr, life, n = ARGV[1], tonumber(ARGV[2]), tonumber(ARGV[3])
+local addr, life, players, whole = ARGV[1], tonumber(ARGV[2]), ARGV[3], ARGV[4] == '1'
 local mine = 'rh:server:' .. addr .. ':rooms'
-local old = redis.call('SMEMBERS', mine)
-local keep, names, total = {}, {}, 0
-for i = 0, n - 1 do
-  local b = 4 + i * 6
+local listed, missing, b = {}, 0, 6
+for i = 1, tonumber(ARGV[5]) do
   local name = ARGV[b]
   local key = 'rh:room:' .. name
   local owner = redis.call('HGET', key, 'server')
+  listed[name] = true
   if not owner or owner == addr then
-    keep[name] = true
-    names[#names + 1] = name
     redis.call('HSET', key, 'server', addr, 'players', ARGV[b + 1], 'max', ARGV[b + 2], 'open', ARGV[b + 3],
                'visible', ARGV[b + 4])
-    redis.call('PEXPIRE', key, life)
-    redis.call('ZADD', 'rh:rooms', now + life, name)
-    for nonce in string.gmatch(ARGV[b + 5], '%S+') do redis.call('ZREM', 'rh:seats:' .. name, nonce) end
+    redis.call('SADD', mine, name)
+  else
+    missing = missing + 1
   end
-  total = total + tonumber(ARGV[b + 1])
+  b = b + 5
 end
-for _, name in ipairs(old) do
-  if not keep[name] and redis.call('HGET', 'rh:room:' .. name, 'server') == addr then
+local gone = tonumber(ARGV[b])
+b = b + 1
+for i = 1, gone do
+  local name = ARGV[b]
+  if redis.call('HGET', 'rh:room:' .. name, 'server') == addr then
     redis.call('DEL', 'rh:room:' .. name, 'rh:seats:' .. name)
     redis.call('ZREM', 'rh:rooms', name)
   end
+  redis.call('SREM', mine, name)
+  b = b + 1
 end
-redis.call('DEL', mine)
-for i = 1, #names, 500 do redis.call('SADD', mine, unpack(names, i, math.min(i + 499, #names))) end
+local taken = tonumber(ARGV[b])
+b = b + 1
+for i = 1, taken do
+  redis.call('ZREM', 'rh:seats:' .. ARGV[b], ARGV[b + 1])
+  b = b + 2
+end
+for _, name in ipairs(redis.call('SMEMBERS', mine)) do
+  local key = 'rh:room:' .. name
+  local owner = redis.call('HGET', key, 'server')
+  if whole and not listed[name] then
+    if owner == addr then
+      redis.call('DEL', key, 'rh:seats:' .. name)
+      redis.call('ZREM', 'rh:rooms', name)
+    end
+    redis.call('SREM', mine, name)
+  elseif owner == addr then
+    redis.call('PEXPIRE', key, life)
+    redis.call('ZADD', 'rh:rooms', now + life, name)
+  else
+    redis.call('SREM', mine, name)
+    missing = missing + 1
+  end
+end
 redis.call('PEXPIRE', mine, life)
-redis.call('HSET', 'rh:server:' .. addr, 'players', total, 'rooms', n)
+redis.call('HSET', 'rh:server:' .. addr, 'players', players, 'rooms', redis.call('SCARD', mine))
 redis.call('PEXPIRE', 'rh:server:' .. addr, life)
 redis.call('ZADD', 'rh:servers', now + life, addr)
-return total
+return missing
 )lua";
 
 // ARGV: address. A clean stop takes the server and its rooms out at once.

@@ -8,6 +8,7 @@ namespace rh::net {
 struct ClusterSettings {
     std::string redisHost;  ///< empty: a single server, no cluster
     std::uint16_t redisPort = 6379;
+    std::string redisPassword;  ///< sent with AUTH on every connect when set; never logged
     std::string publicAddress;  ///< HOST:PORT the players reach this server at
     std::string secret;         ///< signs tickets; empty: the cluster's own random one in Redis
     double heartbeatSeconds = 1.0;

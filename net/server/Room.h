@@ -27,6 +27,7 @@ struct Room {
     bool open = true;
     bool visible = true;
     int nextActor = 1;
+    bool changed = false;  ///< since the cluster last heard of it
     std::uint32_t nextObjectId = 1;
     std::vector<Seat> seats;
     std::map<std::uint32_t, ObjectInfo> objects;

@@ -13,6 +13,7 @@
 
 #include "net/Codec.h"
 #include "net/Enet.h"
+#include "net/EnetMemory.h"
 #include "net/Names.h"
 #include "net/server/ClusterLink.h"
 #include "net/server/Room.h"
@@ -63,7 +64,12 @@ struct RoomServer::Impl {
     std::unordered_map<std::string, Room*> roomsByName;
     std::unordered_map<std::uint64_t, std::pair<Room*, int>> seatsByToken;
     std::unordered_set<std::uint32_t> lobby;
+    int seated = 0;
+    int asking = 0;  // seat requests sent to the cluster and not answered yet
     bool roomListDirty = false;
+    // The lobby's room list as sent, rebuilt only when a room changed.
+    std::vector<std::uint8_t> lobbyListBytes;
+    bool lobbyListStale = true;
     double lastRoomList = -1e9;
     double lastTimers = 0;
     ServerStats stats;
@@ -74,6 +80,8 @@ struct RoomServer::Impl {
     std::vector<ClusterRoom> clusterRooms;
     std::uint64_t clusterRoomsVersion = 0;
     std::vector<std::pair<std::string, std::uint64_t>> consumed;
+    std::vector<Room*> changedRooms;  // since the last heartbeat, which carries only these
+    std::vector<std::string> removedRooms;
     std::unordered_map<std::uint64_t, std::int64_t> usedTickets;  // nonce -> when it expires
     bool clusterDirty = true;
     double lastPublish = -1e9;
@@ -100,12 +108,14 @@ struct RoomServer::Impl {
         const std::vector<std::uint8_t> bytes = encode(m);
         return enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     }
-    void send(const Connection& c, const ServerMessage& m) {
+    void send(const Connection& c, const ServerMessage& m) { sendEncoded(c, encode(m)); }
+    void sendEncoded(const Connection& c, const std::vector<std::uint8_t>& bytes) {
         if (!c.peer || c.closing) return;
         // ENet holds what a host sends to the same limit as what it takes in; a lobby's room list
         // or a busy room's welcome is larger than anything a client may send.
         host->maximumPacketSize = kClientMaxPacketBytes;
-        sendPacket(c.peer, packetOf(m, true), kReliableChannel);
+        sendPacket(c.peer, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE),
+                   kReliableChannel);
         host->maximumPacketSize = kServerMaxPacketBytes;
     }
     /// To every active player of the room but one actor (0: everyone); one packet for all.
@@ -136,7 +146,13 @@ struct RoomServer::Impl {
 
     // --- rooms -----------------------------------------------------------------------------
 
-    void markRoomsChanged() { roomListDirty = clusterDirty = true; }
+    void markRoomsChanged(Room& room) {
+        roomListDirty = lobbyListStale = clusterDirty = true;
+        if (cluster && !room.changed) {
+            room.changed = true;
+            changedRooms.push_back(&room);
+        }
+    }
 
     std::vector<RoomInfo> lobbyRooms() const {
         std::vector<RoomInfo> list;
@@ -149,11 +165,30 @@ struct RoomServer::Impl {
         return list;
     }
 
-    void sendRoomList(const Connection& c) {
-        RoomList list;
-        list.rooms = lobbyRooms();
-        if (list.rooms.size() > kMaxListedRooms) list.rooms.resize(kMaxListedRooms);
-        send(c, list);
+    const std::vector<std::uint8_t>& lobbyList() {
+        if (lobbyListStale) {
+            RoomList list;
+            list.rooms = lobbyRooms();
+            if (list.rooms.size() > kMaxListedRooms) list.rooms.resize(kMaxListedRooms);
+            lobbyListBytes = encode(ServerMessage{std::move(list)});
+            lobbyListStale = false;
+        }
+        return lobbyListBytes;
+    }
+    void sendRoomList(const Connection& c) { sendEncoded(c, lobbyList()); }
+    /// The same list to everyone in the lobby, in one packet.
+    void sendRoomListToLobby() {
+        const std::vector<std::uint8_t>& bytes = lobbyList();
+        ENetPacket* packet = nullptr;
+        host->maximumPacketSize = kClientMaxPacketBytes;
+        for (std::uint32_t id : lobby) {
+            auto it = connections.find(id);
+            if (it == connections.end() || it->second.closing) continue;
+            if (!packet) packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+            enet_peer_send(it->second.peer, kReliableChannel, packet);
+        }
+        host->maximumPacketSize = kServerMaxPacketBytes;
+        if (packet && packet->referenceCount == 0) enet_packet_destroy(packet);
     }
 
     Room* roomNamed(const std::string& name) {
@@ -172,11 +207,14 @@ struct RoomServer::Impl {
         Room& r = *room;
         rooms.push_back(std::move(room));
         roomsByName[name] = &r;
+        markRoomsChanged(r);
         return r;
     }
 
     void removeRoomIfEmpty(Room& room) {
         if (!room.seats.empty()) return;
+        if (room.changed) std::erase(changedRooms, &room);
+        if (cluster) removedRooms.push_back(room.name);
         roomsByName.erase(room.name);
         std::erase_if(rooms, [&](const std::unique_ptr<Room>& r) { return r.get() == &room; });
     }
@@ -192,6 +230,7 @@ struct RoomServer::Impl {
         seat.sessionToken = c.token;
         seat.connection = c.id;
         room.seats.push_back(seat);
+        ++seated;
         seatsByToken[c.token] = {&room, seat.actor};
         c.room = &room;
         c.actor = seat.actor;
@@ -199,7 +238,7 @@ struct RoomServer::Impl {
             (created ? " (created)" : ""));
         sendJoined(c, room, created, false);
         broadcast(room, PlayerEntered{{seat.actor, seat.nickname, false}}, seat.actor);
-        markRoomsChanged();
+        markRoomsChanged(room);
     }
 
     void sendJoined(const Connection& c, const Room& room, bool created, bool resumed) {
@@ -224,9 +263,10 @@ struct RoomServer::Impl {
                    " (" + why + ")";
         }
         std::erase_if(room.seats, [&](const Seat& s) { return s.actor == actor; });
+        --seated;
         log(line);
         broadcast(room, PlayerLeft{actor});
-        markRoomsChanged();
+        markRoomsChanged(room);
         removeRoomIfEmpty(room);
     }
 
@@ -360,10 +400,12 @@ struct RoomServer::Impl {
 
     void ask(Connection& c, SeatRequest r) {
         c.asking = r;
+        ++asking;
         cluster->request(std::move(r));
     }
 
     void onSeatAnswer(const SeatAnswer& a) {
+        asking = std::max(0, asking - 1);  // every request has one answer, its asker gone or not
         auto it = connections.find(a.connection);
         if (it == connections.end() || !it->second.asking || it->second.asking->nonce != a.nonce) return;
         Connection& c = it->second;
@@ -438,15 +480,21 @@ struct RoomServer::Impl {
         if (!cluster) return;
         if ((clusterDirty && t - lastPublish >= kTimerInterval) || t - lastPublish >= config.cluster.heartbeatSeconds) {
             ServerSnapshot snapshot;
-            for (const auto& r : rooms) snapshot.rooms.push_back(r->info());
+            for (Room* r : changedRooms) {
+                snapshot.changed.push_back(r->info());
+                r->changed = false;
+            }
+            changedRooms.clear();
+            snapshot.removed = std::exchange(removedRooms, {});
             snapshot.consumed = std::exchange(consumed, {});
+            snapshot.players = seated;
             cluster->publish(std::move(snapshot));
             lastPublish = t;
             clusterDirty = false;
         }
         if (cluster->roomsVersion() != clusterRoomsVersion) {
             clusterRooms = cluster->rooms(&clusterRoomsVersion);
-            roomListDirty = true;
+            roomListDirty = lobbyListStale = true;
         }
         const std::int64_t wall = wallClockMs();
         std::erase_if(usedTickets, [&](const auto& u) { return u.second < wall; });
@@ -590,8 +638,7 @@ struct RoomServer::Impl {
         if (roomListDirty && t - lastRoomList >= kRoomListInterval) {
             roomListDirty = false;
             lastRoomList = t;
-            for (std::uint32_t id : lobby)
-                if (auto it = connections.find(id); it != connections.end()) sendRoomList(it->second);
+            sendRoomListToLobby();
         }
     }
 };
@@ -600,6 +647,8 @@ RoomServer::RoomServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 RoomServer::~RoomServer() = default;
 
 std::unique_ptr<RoomServer> RoomServer::start(ServerConfig config, std::string& why) {
+    // Thousands of connections come and go in waves: ENet's small blocks are kept off the heap.
+    enet_memory::usePools();
     ensureEnet();
     if (config.maxPlayers < 1 || config.maxPlayers > ENET_PROTOCOL_MAXIMUM_PEER_ID) {
         why = "the number of players must be 1 to " + std::to_string(ENET_PROTOCOL_MAXIMUM_PEER_ID);
@@ -652,6 +701,9 @@ std::uint16_t RoomServer::port() const {
 }
 
 void RoomServer::service(int timeoutMs) {
+    // Redis's answers to seat requests come through a queue, not the socket: while any are
+    // awaited the wait is short, so a join does not sit out the caller's whole timeout.
+    if (impl_->asking > 0) timeoutMs = std::min(timeoutMs, 1);
     ENetEvent event;
     int got = enet_host_service(impl_->host, &event, static_cast<enet_uint32>(std::max(0, timeoutMs)));
     while (got > 0) {

@@ -18,9 +18,17 @@ void requestStop(int) {
 
 constexpr std::string_view kUsage =
     "usage: roadhaven-server [--port N] [--max-players N] [--bind ADDRESS] [--per-address N]\n"
-    "                        [--redis HOST:PORT --public-address HOST:PORT [--cluster-secret-file PATH]]\n"
+    "                        [--redis HOST:PORT --public-address HOST:PORT [--cluster-secret-file PATH]\n"
+    "                         [--redis-password-file PATH]]\n"
     "  The cluster's ticket secret is the first line of PATH, or ROADHAVEN_CLUSTER_SECRET; with\n"
-    "  neither, the first server of the cluster makes a random one and keeps it in Redis.\n";
+    "  neither, the first server of the cluster makes a random one and keeps it in Redis.\n"
+    "  Redis's password (requirepass) is the first line of its PATH, or ROADHAVEN_REDIS_PASSWORD.\n";
+
+/// The first line of a file, empty when there is none.
+bool firstLine(const char* path, std::string& out) {
+    std::ifstream file(path);
+    return file && std::getline(file, out) && !out.empty();
+}
 
 bool number(std::string_view text, int low, int high, int& out) {
     const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -64,9 +72,13 @@ int main(int argc, char** argv) {
             }
             config.cluster.publicAddress = argv[i + 1];
         } else if (a == "--cluster-secret-file" && hasValue) {
-            std::ifstream file(argv[i + 1]);
-            if (!file || !std::getline(file, config.cluster.secret) || config.cluster.secret.empty()) {
+            if (!firstLine(argv[i + 1], config.cluster.secret)) {
                 std::cerr << "roadhaven-server: cannot read a secret from " << argv[i + 1] << "\n";
+                return 2;
+            }
+        } else if (a == "--redis-password-file" && hasValue) {
+            if (!firstLine(argv[i + 1], config.cluster.redisPassword)) {
+                std::cerr << "roadhaven-server: cannot read a password from " << argv[i + 1] << "\n";
                 return 2;
             }
         } else {
@@ -81,6 +93,9 @@ int main(int argc, char** argv) {
     }
     if (const char* secret = std::getenv("ROADHAVEN_CLUSTER_SECRET"); secret && config.cluster.secret.empty())
         config.cluster.secret = secret;
+    if (const char* password = std::getenv("ROADHAVEN_REDIS_PASSWORD");
+        password && *password && config.cluster.redisPassword.empty())
+        config.cluster.redisPassword = password;
     config.log = [](std::string_view line) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);

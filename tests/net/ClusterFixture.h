@@ -1,6 +1,7 @@
 #pragma once
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <hiredis/hiredis.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -60,10 +61,11 @@ protected:
     }
 
     void startRedis() {
-        redis = std::make_unique<rh::test::ChildProcess>(
-            std::vector<std::string>{redisPath, "--port", std::to_string(redisPort), "--bind", "127.0.0.1", "--save",
-                                     "", "--appendonly", "no", "--loglevel", "warning"},
-            rh::test::ChildProcess::Stderr::Discard);
+        std::vector<std::string> args{redisPath, "--port",       std::to_string(redisPort), "--bind", "127.0.0.1",
+                                      "--save",  "",             "--appendonly",            "no",     "--loglevel",
+                                      "warning"};
+        if (!redisPassword.empty()) args.insert(args.end(), {"--requirepass", redisPassword});
+        redis = std::make_unique<rh::test::ChildProcess>(args, rh::test::ChildProcess::Stderr::Discard);
         ASSERT_TRUE(redis->running());
         // Ready once it takes a connection.
         for (int i = 0; i < 200; ++i) {
@@ -95,7 +97,39 @@ protected:
         c.cluster.redisPort = redisPort;
         c.cluster.publicAddress = "127.0.0.1:" + std::to_string(port);
         c.cluster.secret = kSecret;
+        c.cluster.redisPassword = redisPassword;
         return c;
+    }
+
+    /// One command to the test's Redis, as its own client (with the password when it has one):
+    /// the answer as text (a number as its digits), or "(error) ..." / "(nil)".
+    std::string redisSay(const std::vector<std::string>& args) const {
+        redisContext* c = redisConnect("127.0.0.1", redisPort);
+        if (!c || c->err) {
+            if (c) redisFree(c);
+            return "(error) no connection";
+        }
+        const auto say = [&](const std::vector<std::string>& words) {
+            std::vector<const char*> argv;
+            std::vector<std::size_t> lens;
+            for (const std::string& w : words) {
+                argv.push_back(w.c_str());
+                lens.push_back(w.size());
+            }
+            auto* r = static_cast<redisReply*>(
+                redisCommandArgv(c, static_cast<int>(argv.size()), argv.data(), lens.data()));
+            std::string out = "(error) no answer";
+            if (r && (r->type == REDIS_REPLY_STRING || r->type == REDIS_REPLY_STATUS)) out.assign(r->str, r->len);
+            if (r && r->type == REDIS_REPLY_ERROR) out = "(error) " + std::string(r->str, r->len);
+            if (r && r->type == REDIS_REPLY_INTEGER) out = std::to_string(r->integer);
+            if (r && r->type == REDIS_REPLY_NIL) out = "(nil)";
+            if (r) freeReplyObject(r);
+            return out;
+        };
+        std::string out = redisPassword.empty() ? "" : say({"AUTH", redisPassword});
+        if (out.rfind("(error)", 0) != 0) out = say(args);
+        redisFree(c);
+        return out;
     }
 
     /// Starts a room server in the cluster and waits until Redis knows it.
@@ -215,6 +249,7 @@ protected:
 
     std::string redisPath;
     std::uint16_t redisPort = 0;
+    std::string redisPassword;  ///< set before SetUp: the test's Redis asks for it (requirepass)
     std::unique_ptr<rh::test::ChildProcess> redis;
     std::vector<std::unique_ptr<RoomServer>> servers;
     std::vector<std::vector<std::string>> logs;

@@ -253,5 +253,75 @@ TEST_F(Cluster, ACleanStopTakesTheServersRoomsOutOfTheLobbyAtOnce) {
     EXPECT_TRUE(pump([&] { return !listed(other, "Short Room"); }, 1.5));
 }
 
+TEST_F(Cluster, HeartbeatsCarryOnlyChangedRoomsYetKeepEveryRoomAliveAndRepairWhatRedisLost) {
+    constexpr int kRooms = 12;
+    for (int i = 0; i < kRooms; ++i) {
+        const int p = player(i % 3, "Quiet " + std::to_string(i));
+        send(p, JoinOrCreate{"Quiet " + std::to_string(i), kGameRoomPlayers, true, true});
+        ASSERT_TRUE(pump([&] { return has<RoomJoined>(p); }));
+    }
+    settle(1.5);
+    ASSERT_EQ(redisSay({"CONFIG", "RESETSTAT"}), "OK");
+    // Longer than a key lives: nothing changed, so no room was written, yet every room is listed.
+    settle(3.5);
+    const std::string stats = redisSay({"INFO", "commandstats"});
+    const auto at = stats.find("cmdstat_hset:calls=");
+    ASSERT_NE(at, std::string::npos) << stats;
+    const int hsets = std::stoi(stats.substr(at + 19));
+    // Each server's own entry once a heartbeat (about 4 each); every room in each would be 48 more.
+    EXPECT_LE(hsets, 3 * 5);
+    for (int s = 0; s < 3; ++s)
+        for (int i = 0; i < kRooms; ++i) EXPECT_TRUE(listed(s, "Quiet " + std::to_string(i))) << s << " " << i;
+
+    // A room Redis lost (a failover to a replica that lagged, an operator's mistake) comes back.
+    const auto where = roomsEverywhere();
+    const std::string owner = "127.0.0.1:" + std::to_string(servers[static_cast<std::size_t>(where.at("Quiet 5").first)]->port());
+    ASSERT_EQ(redisSay({"DEL", "rh:room:Quiet 5"}), "1");
+    EXPECT_TRUE(pump([&] { return redisSay({"HGET", "rh:room:Quiet 5", "server"}) == owner; }, 4.0));
+    EXPECT_EQ(redisSay({"HGET", "rh:room:Quiet 5", "players"}), "1");
+}
+
+/// A Redis that asks for a password, as one open to more than the servers should.
+class ClusterWithPassword : public ClusterFixture {
+protected:
+    static constexpr const char* kPassword = "correct horse battery";
+    ClusterWithPassword() { redisPassword = kPassword; }
+};
+
+TEST_F(ClusterWithPassword, ServersGivenThePasswordPlayTogetherOthersAreRefusedAndNoLogShowsIt) {
+    for (int i = 0; i < 2; ++i) addServer();
+    ASSERT_TRUE(servers[0]->clusterUp() && servers[1]->clusterUp());
+    const int p = player(0, "Guard");
+    send(p, JoinOrCreate{"Guarded", kGameRoomPlayers, true, true});
+    ASSERT_TRUE(pump([&] { return has<RoomJoined>(p); }));
+    EXPECT_TRUE(pump([&] { return listed(1, "Guarded").has_value(); }));
+
+    // A wrong password and none at all: each server keeps to itself and says why once.
+    for (const std::string password : {"wrong horse", ""}) {
+        ServerConfig config = clusterConfig(freePort(SOCK_DGRAM));
+        config.cluster.redisPassword = password;
+        std::vector<std::string> lines;
+        config.log = [&](std::string_view line) { lines.emplace_back(line); };
+        std::string why;
+        auto outsider = RoomServer::start(config, why);
+        ASSERT_TRUE(outsider) << why;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+        while (std::chrono::steady_clock::now() < until) outsider->service(5);
+        EXPECT_FALSE(outsider->clusterUp()) << "password \"" << password << "\"";
+        int outages = 0;
+        for (const std::string& l : lines) {
+            outages += l.find("unreachable") != std::string::npos;
+            EXPECT_EQ(l.find(kPassword), std::string::npos) << l;
+            if (!password.empty()) {
+                EXPECT_EQ(l.find(password), std::string::npos) << l;
+            }
+        }
+        EXPECT_EQ(outages, 1) << "password \"" << password << "\"";
+        for (const RoomInfo& r : outsider->lobbyRooms()) EXPECT_NE(r.name, "Guarded") << "it read the cluster's rooms";
+    }
+    for (int s = 0; s < 2; ++s)
+        for (const std::string& l : logs[static_cast<std::size_t>(s)]) EXPECT_EQ(l.find(kPassword), std::string::npos) << l;
+}
+
 }  // namespace
 }  // namespace rh::net::test
