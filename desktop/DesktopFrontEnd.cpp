@@ -206,9 +206,9 @@ bool DesktopFrontEnd::writePng(const gfx::Image& image, const std::filesystem::p
 void DesktopFrontEnd::resizeWindow(int width, int height) {
     window_->resize(width, height);
     updateScreenSize();
-    // A software GL driver takes the new size of the window's buffers at a swap.
-    draw();
-    window_->swap();
+    // One frame at the new size: what follows the canvas scale lays itself out again, and a
+    // software GL driver takes the new size of the window's buffers at the frame's swap.
+    if (engine_) engine_->step(1.0f / 60.0f);
     if (engine_ && engine_->screenSize != Vec2{static_cast<float>(width), static_cast<float>(height)})
         engine_->log().line("RENDER: the display gave a window of " + floatText(engine_->screenSize.x) + "x" +
                             floatText(engine_->screenSize.y) + " when " + std::to_string(width) + "x" +

@@ -1,6 +1,7 @@
 #include "platform/UiRect.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Engine.h"
 #include "platform/Ads.h"
@@ -21,7 +22,7 @@ float canvasScale() { return canvasScaleFor(screenSize()); }
 float safeMargin() { return Engine::current()->safeMargin; }
 void setSafeMargin(float shareOfShortSide) {
     // Not a number keeps what was set.
-    if (!(shareOfShortSide == shareOfShortSide)) return;
+    if (std::isnan(shareOfShortSide)) return;
     Engine::current()->safeMargin = std::clamp(shareOfShortSide, 0.0f, kMaxSafeMargin);
 }
 Rect safeAreaFor(Vec2 screen, float shareOfShortSide) {
