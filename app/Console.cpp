@@ -27,6 +27,9 @@ constexpr float kDefaultFrame = 1.0f / 60.0f;
 constexpr int kMaxFramesPerLoad = 600;
 // A script that never asks for the log must not grow the capture without end.
 constexpr std::size_t kMaxCapturedLines = 10000;
+// The canvas sizes `screen` takes: from a tiny test window to beyond any real display.
+constexpr int kMinScreenSide = 100;
+constexpr int kMaxScreenSide = 16384;
 
 /// "Class#k.member[i]" taken apart.
 struct Target {
@@ -97,6 +100,8 @@ Console::Console(Engine& engine) : engine_(engine) {
     own("type", "type <object name> <text>", &Console::typeInto);
     own("pos", "pos <object name>", &Console::pos);
     own("ray", "ray <x> <y> <z> <dx> <dy> <dz> [distance]", &Console::ray);
+    own("screen", "screen <width> <height>", &Console::screen);
+    own("rect", "rect <object name>", &Console::rect);
     for (ConsoleCommand& command : SceneConsole::commands(engine_)) add(std::move(command));
     add({"ads", "ads [close | click | interrupt | settings | set key=value,...]",
          [](std::string_view arguments, std::ostream&) { return AdsConsole::answer(arguments); }});
@@ -358,6 +363,29 @@ std::string Console::ray(std::string_view rest) {
     if (!hit) return "ok none";
     const float millimetres = std::round(hit->distance * 1000.0f) / 1000.0f;  // readable, and the same on every machine
     return "ok " + floatText(millimetres) + " " + hit->object.name();
+}
+
+std::string Console::screen(std::string_view rest) {
+    int size[2] = {0, 0};
+    for (int& side : size)
+        if (!parseNumber(nextWord(rest), side) || side < kMinScreenSide || side > kMaxScreenSide) side = 0;
+    if (size[0] == 0 || size[1] == 0 || !trimSpace(rest).empty())
+        return error("screen needs a width and a height in whole screen pixels, " + std::to_string(kMinScreenSide) +
+                     " to " + std::to_string(kMaxScreenSide));
+    Ui::setScreenSize({static_cast<float>(size[0]), static_cast<float>(size[1])});
+    return "ok";
+}
+
+std::string Console::rect(std::string_view name) {
+    const ObjectRef o = SceneConsole::resolve(engine_.world(), name);
+    if (!o) return error("no object named " + std::string(name));
+    const UiRect* rect = o.get<UiRect>();
+    if (!rect) return error(std::string(name) + " is not a UI rectangle");
+    const Ui::Rect r = rect->screenRect();
+    // To a hundredth of a pixel: readable, and the same on every machine.
+    auto px = [](float v) { return floatText(std::round(v * 100.0f) / 100.0f); };
+    const Vec2 size = r.size();
+    return "ok " + px(r.min.x) + " " + px(r.min.y) + " " + px(size.x) + " " + px(size.y);
 }
 
 std::string Console::log(std::string_view, std::ostream& before) {

@@ -52,6 +52,8 @@ private:
     std::string release(std::string_view arguments);
     std::string pos(std::string_view arguments);
     std::string ray(std::string_view arguments);
+    std::string screen(std::string_view arguments);
+    std::string rect(std::string_view name);
     std::string stats(std::string_view arguments);
     std::string log(std::string_view arguments, std::ostream& before);
     std::string quit(std::string_view arguments);

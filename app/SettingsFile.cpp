@@ -3,6 +3,8 @@
 #include "app/OnlineSettings.h"
 
 #include <fstream>
+
+#include "platform/FieldText.h"
 #include <system_error>
 
 namespace rh {
@@ -10,6 +12,7 @@ namespace {
 
 constexpr std::string_view kAdsPrefix = "ads.";
 constexpr std::string_view kOnlinePrefix = "online.";
+constexpr std::string_view kSafeMarginKey = "screen.safe-margin";
 // A settings file is a few lines; anything this big is not one.
 constexpr std::uintmax_t kMaxBytes = 64 * 1024;
 
@@ -22,7 +25,7 @@ std::string_view trim(std::string_view s) {
 }  // namespace
 
 void SettingsFile::read(const std::filesystem::path& path, TestAdSettings& ads, MultiplayerSettings& online,
-                        std::vector<std::string>& problems) {
+                        ScreenSettings& screen, std::vector<std::string>& problems) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return;
     const std::string where = "SETTINGS: " + path.filename().string();
@@ -56,6 +59,15 @@ void SettingsFile::read(const std::filesystem::path& path, TestAdSettings& ads, 
                 online = tried;
             else
                 problems.push_back(at + why);
+            continue;
+        }
+        if (key == kSafeMarginKey) {
+            float share = 0;
+            if (parseNumber(value, share) && share >= 0 && share <= Ui::kMaxSafeMargin)
+                screen.safeMargin = share;
+            else
+                problems.push_back(at + std::string(kSafeMarginKey) + " is a share of the short side, 0 to " +
+                                   floatText(Ui::kMaxSafeMargin));
             continue;
         }
         if (key.substr(0, kAdsPrefix.size()) != kAdsPrefix) {

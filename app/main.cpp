@@ -157,8 +157,9 @@ int main(int argc, char** argv) {
     // The ad service's behaviour: the data folder's settings, then the command line over them.
     rh::TestAdSettings ads;
     rh::MultiplayerSettings online;
+    rh::ScreenSettings screen;
     std::vector<std::string> settingsProblems;
-    rh::SettingsFile::read(data / rh::SettingsFile::kName, ads, online, settingsProblems);
+    rh::SettingsFile::read(data / rh::SettingsFile::kName, ads, online, screen, settingsProblems);
     if (options->server) (void)rh::setServerAddress(online, *options->server);
     if (options->ads) {
         std::string why;
@@ -175,6 +176,7 @@ int main(int argc, char** argv) {
     engineOptions.ads = std::move(ads);
     engineOptions.backend = desktop ? static_cast<rh::Backend*>(desktop.get()) : &headless;
     rh::Engine engine(std::move(engineOptions));
+    engine.safeMargin = screen.safeMargin;
 
     engine.log().addSink([](std::string_view line) {
         std::fwrite(line.data(), 1, line.size(), stderr);

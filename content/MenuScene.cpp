@@ -153,7 +153,7 @@ TopBar buildTopBar(MenuManager& menu, PanelSwitch& openSettings, AdsManager& ads
     bar.root = node({}, "Top Bar", whole);
     ObjectRef coins =
         panel(bar.root, "Coins Panel",
-              {.anchor = Anchor::kTopRight, .offset = {-60, -50}, .size = {380, 90}, .pivot = Anchor::kTopRight},
+              {.anchor = Anchor::kTopRight, .offset = {-60, -20}, .size = {380, 90}, .pivot = Anchor::kTopRight},
               Panel{kPanelColor, 20});
     ObjectRef coin =
         panel(coins, "Coins Icon", {.anchor = Anchor::kLeft, .offset = {50, 0}, .size = {52, 52}}, Panel{kAccent, 26});
@@ -165,20 +165,20 @@ TopBar buildTopBar(MenuManager& menu, PanelSwitch& openSettings, AdsManager& ads
     bar.coins = coinsText.get<UiText>();
 
     button(bar.root, "Settings Button", "SETTINGS",
-           {.anchor = Anchor::kTopRight, .offset = {-460, -50}, .size = {240, 90}, .pivot = Anchor::kTopRight},
+           {.anchor = Anchor::kTopRight, .offset = {-460, -20}, .size = {240, 90}, .pivot = Anchor::kTopRight},
            buttonLook(34))
         .bind(openSettings, "Show");
     button(bar.root, "Link Button", "MORE GAMES",
-           {.anchor = Anchor::kTopRight, .offset = {-720, -50}, .size = {240, 90}, .pivot = Anchor::kTopRight},
+           {.anchor = Anchor::kTopRight, .offset = {-720, -20}, .size = {240, 90}, .pivot = Anchor::kTopRight},
            buttonLook(34))
         .bind(menu, "OpenURL", std::string(kLink));
     button(bar.root, "Quit Button", "QUIT",
-           {.anchor = Anchor::kTopLeft, .offset = {60, -50}, .size = {200, 90}, .pivot = Anchor::kTopLeft},
+           {.anchor = Anchor::kTopLeft, .offset = {60, -20}, .size = {200, 90}, .pivot = Anchor::kTopLeft},
            buttonLook(34, Color::hex(0x5a2326, 0.95f)))
         .bind(menu, "ExitFromGame");
     // A rewarded advertisement grants nothing, so the label promises nothing.
     button(bar.root, "Watch Ad Button", "Watch an ad",
-           {.anchor = Anchor::kTopLeft, .offset = {290, -50}, .size = {300, 90}, .pivot = Anchor::kTopLeft},
+           {.anchor = Anchor::kTopLeft, .offset = {290, -20}, .size = {300, 90}, .pivot = Anchor::kTopLeft},
            buttonLook(34))
         .bind(ads, "ShowRewardedAd");
     return bar;

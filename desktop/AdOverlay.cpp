@@ -38,7 +38,7 @@ void AdOverlay::label(Piece& piece, Ui::Rect rect, std::vector<UiElement>& ui) c
 }
 
 void AdOverlay::addTo(const TestAdService& ads, Vec2 screen, std::vector<UiElement>& ui) {
-    const float s = std::min(screen.x / Ui::kReferenceSize.x, screen.y / Ui::kReferenceSize.y);
+    const float s = Ui::canvasScaleFor(screen);
     bannerRect_ = ads.bannerArea(screen);
     buttonRect_.reset();
     closeRect_.reset();

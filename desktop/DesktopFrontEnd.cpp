@@ -13,6 +13,7 @@
 #include "engine/ads/TestAdService.h"
 #include "platform/App.h"
 #include "platform/ConsoleCommand.h"
+#include "platform/FieldText.h"
 #include "platform/Graphics.h"
 #include "platform/SoundBank.h"
 #include "platform/UiRect.h"
@@ -26,6 +27,16 @@ bool safeFileName(std::string_view name) {
     return std::all_of(name.begin(), name.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
     });
+}
+
+/// "1560x720" as a width and a height.
+std::optional<std::pair<int, int>> parseWindowSize(std::string_view text) {
+    const std::size_t x = text.find('x');
+    int w = 0, h = 0;
+    if (x == std::string_view::npos || !parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h))
+        return std::nullopt;
+    if (w < 100 || h < 100 || w > 16384 || h > 16384) return std::nullopt;
+    return std::pair{w, h};
 }
 
 std::string fileNameFor(int index, const std::string& scene) {
@@ -192,6 +203,18 @@ bool DesktopFrontEnd::writePng(const gfx::Image& image, const std::filesystem::p
     return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
 }
 
+void DesktopFrontEnd::resizeWindow(int width, int height) {
+    window_->resize(width, height);
+    updateScreenSize();
+    // One frame at the new size: what follows the canvas scale lays itself out again, and a
+    // software GL driver takes the new size of the window's buffers at the frame's swap.
+    if (engine_) engine_->step(1.0f / 60.0f);
+    if (engine_ && engine_->screenSize != Vec2{static_cast<float>(width), static_cast<float>(height)})
+        engine_->log().line("RENDER: the display gave a window of " + floatText(engine_->screenSize.x) + "x" +
+                            floatText(engine_->screenSize.y) + " when " + std::to_string(width) + "x" +
+                            std::to_string(height) + " was asked for");
+}
+
 bool DesktopFrontEnd::shoot(const std::string& name) {
     const std::filesystem::path path = options_.screenshotDir / (name + ".png");
     const bool ok = writePng(capture(), path);
@@ -237,10 +260,13 @@ int DesktopFrontEnd::runRoute(const ConsoleLineRunner& console, std::istream& in
             }
             out << (shoot(std::string(arg)) ? "ok " : "error cannot write ") << (options_.screenshotDir / (std::string(arg) + ".png")).string() << "\n";
         } else if (command == "visit-scenes") {
+            // visit-scenes SECONDS [WxH ...]: each scene also drawn at those window sizes.
+            std::string_view words = arg;
+            const std::string_view secondsText = nextWord(words);
             double seconds = 2;
-            if (!arg.empty()) {
+            if (!secondsText.empty()) {
                 try {
-                    seconds = std::stod(std::string(arg));
+                    seconds = std::stod(std::string(secondsText));
                 } catch (...) {
                     seconds = -1;
                 }
@@ -249,13 +275,33 @@ int DesktopFrontEnd::runRoute(const ConsoleLineRunner& console, std::istream& in
                 out << "error visit-scenes needs seconds from 0 to 600\n";
                 continue;
             }
+            std::vector<std::pair<int, int>> shapes;
+            bool sizesOk = true;
+            for (std::string_view size = nextWord(words); !size.empty(); size = nextWord(words)) {
+                const auto parsed = parseWindowSize(size);
+                if (parsed) shapes.push_back(*parsed);
+                sizesOk = sizesOk && parsed;
+            }
+            if (!sizesOk) {
+                out << "error visit-scenes takes window sizes as WxH, 100 to 16384 pixels a side\n";
+                continue;
+            }
+            int w0 = 0, h0 = 0;
+            window_->windowSize(w0, h0);
             int shots = 0;
             for (const auto& [index, name] : engine_->sceneList()) {
                 std::ostringstream answer;
                 console("load " + std::to_string(index), answer);
                 if (answer.str().rfind("ok", 0) != 0) continue;
                 steps(seconds);
-                if (engine_->currentScene() == index && shoot(fileNameFor(index, name))) ++shots;
+                if (engine_->currentScene() != index) continue;
+                bool shot = shoot(fileNameFor(index, name));
+                for (const auto& [w, h] : shapes) {
+                    resizeWindow(w, h);
+                    shot = shoot(fileNameFor(index, name) + "-" + std::to_string(w) + "x" + std::to_string(h)) && shot;
+                }
+                if (shot) ++shots;
+                if (!shapes.empty()) resizeWindow(w0, h0);
             }
             out << "ok " << shots << " scenes\n";
         } else if (command == "showcase") {
@@ -266,6 +312,17 @@ int DesktopFrontEnd::runRoute(const ConsoleLineRunner& console, std::istream& in
             const Shadows shadows = arg == "soft" ? Shadows::Soft : Shadows::None;
             engine_->registerScene(kShowcaseBuildIndex, "showcase", [shadows] { buildShowcaseScene(shadows); });
             console("load " + std::to_string(kShowcaseBuildIndex), out);
+        } else if (command == "screen") {
+            // The canvas takes the window's size every frame, so the window itself changes shape.
+            std::ostringstream answer;
+            console(rest, answer);
+            out << answer.str();
+            if (answer.str().rfind("ok", 0) != 0) continue;
+            int w = 0, h = 0;
+            std::string_view size = arg;
+            (void)parseNumber(nextWord(size), w);
+            (void)parseNumber(nextWord(size), h);
+            resizeWindow(w, h);
         } else if (command == "click") {
             const ObjectRef o = findObject(arg);
             const UiRect* rect = o ? o.get<UiRect>() : nullptr;

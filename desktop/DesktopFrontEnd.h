@@ -42,7 +42,8 @@ public:
     /// Plays until the player closes the window or the game quits; the exit code.
     int run();
     /// Runs a route: automation console commands plus the front end's own ("screenshot NAME",
-    /// "visit-scenes SECONDS", "showcase soft|none", "click OBJECT"), one a line.
+    /// "visit-scenes SECONDS [WxH ...]", "showcase soft|none", "click OBJECT"; "screen W H" also
+    /// gives the window that size), one a line.
     int runRoute(const ConsoleLineRunner& console, std::istream& in, std::ostream& out);
 
     void openLink(const std::string& url) override;
@@ -68,6 +69,8 @@ private:
     void draw();
     void updateScreenSize();
     bool shoot(const std::string& name);
+    /// Gives the window that size and the canvas the size it got.
+    void resizeWindow(int width, int height);
     /// A press that lands on an advertisement goes to the ad service, not to the game.
     bool pressOnAd(Vec2 screen);
 

@@ -111,6 +111,12 @@ void Window::drawableSize(int& width, int& height) const { SDL_GL_GetDrawableSiz
 void Window::windowSize(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 
+void Window::resize(int width, int height) {
+    if (fullscreen_) setFullscreen(false);
+    SDL_SetWindowSize(window_, width, height);
+    SDL_PumpEvents();
+}
+
 void Window::setFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
 }

@@ -38,6 +38,8 @@ public:
     void windowSize(int& width, int& height) const;
     void swap();
     void setFullscreen(bool on);
+    /// Asks for a window of that size in window coordinates (the display may give less).
+    void resize(int width, int height);
     [[nodiscard]] bool fullscreen() const { return fullscreen_; }
 
 private:

@@ -19,6 +19,7 @@
 #include "platform/Graphics.h"
 #include "platform/StoredSettings.h"
 #include "platform/Template.h"
+#include "platform/Ui.h"
 
 namespace rh {
 
@@ -91,6 +92,7 @@ public:
     TextMap<float> axes;
     bool audioPaused = false;
     Vec2 screenSize{1920, 1080};
+    float safeMargin = Ui::kDefaultSafeMargin;  ///< share of the short side kept clear at the edges
     int qualityLevel = 2;
     std::vector<Graphics::QualityLevel> qualityLevels;
     bool quitRequested = false;

@@ -39,6 +39,7 @@ void declareEngineTypes(TypeRegistry& r) {
     r.component<UiTextField>("UiTextField").field("text", &UiTextField::text).field("maxBytes", &UiTextField::maxBytes)
         .field("enabled", &UiTextField::enabled).property("focused", &UiTextField::focused);
     r.component<UiRect>("UiRect").field("position", &UiRect::position).field("size", &UiRect::size);
+    r.component<ScreenPixelPlace>("ScreenPixelPlace");
     r.component<Text3D>("Text3D").field("text", &Text3D::text);
     r.component<Light>("Light").field("intensity", &Light::intensity);
     r.component<Camera>("Camera").field("fieldOfView", &Camera::fieldOfView);

@@ -10,7 +10,17 @@ ObjectRef node(ObjectRef parent, std::string_view name, const Place& place) {
     rect.size = place.size;
     rect.pivot = place.pivot;
     rect.clearOfBanner = place.clearOfBanner;
+    rect.stretch = place.stretch;
     return o;
+}
+
+void inScreenPixels(ObjectRef o) {
+    UiRect* rect = o.get<UiRect>();
+    if (!rect || rect->screenPixels) return;
+    auto& place = o.add<ScreenPixelPlace>();
+    place.referenceOffset = rect->position;
+    place.referenceSize = rect->size;
+    place.apply();
 }
 
 ObjectRef panel(ObjectRef parent, std::string_view name, const Place& place, const Panel& style) {

@@ -10,8 +10,11 @@
 #include "platform/UiStyle.h"
 #include "platform/UiText.h"
 
-// Builders for the screen canvas, in reference pixels (1920×1080, y up). A rectangle's place
-// names its fields: { .anchor = Anchor::kTopLeft, .offset = {100, -100}, .size = {120, 120} }.
+// Builders for the screen canvas, in reference pixels (designed at 1920×1080, y up; see
+// platform/Ui.h for how they meet windows of other shapes). A rectangle's place names its
+// fields: { .anchor = Anchor::kTopLeft, .offset = {100, -100}, .size = {120, 120} }. Anchor a
+// control to the edge or corner it belongs to, not to the centre with a long offset: the
+// window may be anything from 4:3 to 20:9 wide.
 namespace rh::UiBuild {
 
 using namespace UiStyle;
@@ -30,12 +33,17 @@ struct Place {
     Vec2 size{100, 100};
     Vec2 pivot = Anchor::kCentre;
     bool clearOfBanner = false;  ///< gives up the banner's strip while it is shown (UiRect)
+    bool stretch = false;        ///< covers the whole parent instead (UiRect)
 };
 
-/// The whole screen (or the whole parent, when it is screen-sized).
-constexpr Place fill() { return {.size = Ui::kReferenceSize}; }
+/// The whole parent: at the root the whole window, whatever its shape.
+constexpr Place fill() { return {.size = Ui::kReferenceSize, .stretch = true}; }
 /// A rectangle of size centred on its parent.
 constexpr Place centred(Vec2 size) { return {.size = size}; }
+
+/// Turns the rectangle of o into one laid out in screen pixels (see ScreenPixelPlace), from the
+/// reference offset and size it has now.
+void inScreenPixels(ObjectRef o);
 
 /// An object with a UI rectangle, under parent (a root when parent is absent).
 ObjectRef node(ObjectRef parent, std::string_view name, const Place& place);

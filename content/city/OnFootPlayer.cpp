@@ -74,11 +74,15 @@ struct Hud {
     std::vector<ObjectRef> health;
 };
 
+/// The joystick measures its reach by its rectangle's width in screen pixels, so its rectangle
+/// is laid out in screen pixels, a thumb's size on every screen.
 WalkJoystick& joystick(ObjectRef parent, const char* name, Vec2 anchor, Vec2 offset) {
     ObjectRef base = picture(parent, name, {.anchor = anchor, .offset = offset, .size = {300, 300}}, "joystick-base",
                              Color::hex(0xffffff, 0.55f));
     ObjectRef knob = picture(base, std::string(name) + " Knob", {.size = {130, 130}}, "joystick-knob",
                              Color::hex(0xffffff, 0.9f));
+    inScreenPixels(base);
+    inScreenPixels(knob);
     auto& stick = base.add<WalkJoystick>();
     stick.backgroundSprite = UiRectRef(base.get<UiRect>());
     stick.handleSprite = UiRectRef(knob.get<UiRect>());

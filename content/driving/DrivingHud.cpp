@@ -119,7 +119,7 @@ ObjectRef build(DrivingScene& scene, const DrivingSceneDef& def) {
 
     // Beside the pedals: out of the car at walking pace, into a car when on foot beside one.
     UiButton& getOut = button(hud, "Get Out Button", "EXIT",
-                              {.anchor = Anchor::kRight, .offset = {-130, 260}, .size = {180, 120}}, buttonLook(36));
+                              {.anchor = Anchor::kTopRight, .offset = {-130, -290}, .size = {180, 120}}, buttonLook(36));
     getOut.bind(*scene.player, "EnterExit");
     manager.ExitCarBTN = getOut.object();
     manager.UseSpeedExitBTN = true;

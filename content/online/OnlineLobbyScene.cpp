@@ -42,7 +42,7 @@ void buildBackdrop() {
 void buildNickname(ObjectRef canvas, OnlineLobby& lobby) {
     ObjectRef box = panel(
         canvas, "Nickname Panel",
-        {.anchor = Anchor::kTopLeft, .offset = {60, -60}, .size = {520, 270}, .pivot = Anchor::kTopLeft}, kSidePanel);
+        {.anchor = Anchor::kTopLeft, .offset = {20, -20}, .size = {520, 270}, .pivot = Anchor::kTopLeft}, kSidePanel);
     text(box, "Nickname Label", "NICKNAME", {.anchor = {0.5f, 0.85f}, .size = {500, 50}}, bodyText(30, kMuted));
     lobby.NicknameText =
         text(box, "Nickname Text", "", {.anchor = {0.5f, 0.62f}, .size = {500, 70}}, boldText(44)).get<UiText>();
@@ -80,7 +80,7 @@ void buildBrowser(ObjectRef canvas, OnlineLobby& lobby) {
 void buildChat(ObjectRef canvas, OnlineLobby& lobby) {
     ObjectRef box =
         panel(canvas, "Chat Panel",
-              {.anchor = Anchor::kTopRight, .offset = {-60, -60}, .size = {520, 620}, .pivot = Anchor::kTopRight},
+              {.anchor = Anchor::kTopRight, .offset = {-20, -20}, .size = {520, 620}, .pivot = Anchor::kTopRight},
               kSidePanel);
     text(box, "Chat Title", "CHAT", {.anchor = {0.5f, 0.92f}, .size = {500, 60}}, boldText(40));
     for (int l = 0; l < OnlineLobby::kChatLines; ++l)
@@ -118,7 +118,7 @@ void buildOnlineLobbyScene() {
     buildBrowser(canvas, lobby);
     buildChat(canvas, lobby);
     button(canvas, "Exit Lobby", "EXIT",
-           {.anchor = Anchor::kBottomLeft, .offset = {60, 60}, .size = {260, 110}, .pivot = Anchor::kBottomLeft},
+           {.anchor = Anchor::kBottomLeft, .offset = {20, 20}, .size = {260, 110}, .pivot = Anchor::kBottomLeft},
            buttonLook(40, kDanger))
         .bind(lobby, "ExitLobby");
     lobby.LoadingPanel = ScreenCovers::loadingPanel(canvas);

@@ -246,7 +246,7 @@ void TestAdService::startBannerLoad() {
 
 std::optional<Ui::Rect> TestAdService::bannerArea(Vec2 screen) const {
     if (!banner_.shown) return std::nullopt;
-    const float scale = std::min(screen.x / Ui::kReferenceSize.x, screen.y / Ui::kReferenceSize.y);
+    const float scale = Ui::canvasScaleFor(screen);
     const Vec2 size = kBannerSize * scale;
     using P = Ads::BannerPosition;
     const P p = bannerPosition_;

@@ -1,6 +1,7 @@
 #include "platform/UiRect.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Engine.h"
 #include "platform/Ads.h"
@@ -11,28 +12,70 @@ namespace rh {
 namespace Ui {
 Vec2 screenSize() { return Engine::current()->screenSize; }
 void setScreenSize(Vec2 pixels) { Engine::current()->screenSize = pixels; }
-float canvasScale() {
-    const Vec2 s = screenSize();
-    return std::min(s.x / kReferenceSize.x, s.y / kReferenceSize.y);
+
+float canvasScaleFor(Vec2 screen) {
+    const float shortSide = std::min(screen.x, screen.y);
+    return std::min(shortSide / kReferenceSize.y, screen.x / kNarrowestLayout);
 }
+float canvasScale() { return canvasScaleFor(screenSize()); }
+
+float safeMargin() { return Engine::current()->safeMargin; }
+void setSafeMargin(float shareOfShortSide) {
+    // Not a number keeps what was set.
+    if (std::isnan(shareOfShortSide)) return;
+    Engine::current()->safeMargin = std::clamp(shareOfShortSide, 0.0f, kMaxSafeMargin);
+}
+Rect safeAreaFor(Vec2 screen, float shareOfShortSide) {
+    const float m = std::clamp(shareOfShortSide, 0.0f, kMaxSafeMargin) * std::min(screen.x, screen.y);
+    return {{m, m}, {screen.x - m, screen.y - m}};
+}
+Rect safeArea() { return safeAreaFor(screenSize(), safeMargin()); }
 }  // namespace Ui
 
 namespace {
-Ui::Rect parentRect(const UiRect& r) {
-    for (ObjectRef p = r.object().parent(); p; p = p.parent())
-        if (const UiRect* pr = p.get<UiRect>()) return pr->screenRect();
-    // The canvas: reference size scaled to fit, centred in the window.
-    const Vec2 screen = Ui::screenSize();
-    const Vec2 canvas = Ui::kReferenceSize * Ui::canvasScale();
-    const Vec2 min = (screen - canvas) * 0.5f;
-    return {min, min + canvas};
+/// What a rectangle is laid out in: its parent's whole rectangle (what stretching covers) and
+/// the part of it inside the safe area (what anchors resolve against).
+struct Frame {
+    Ui::Rect whole, anchors;
+};
+
+/// The part of r inside the safe area, on each axis where r reaches into the margin; an axis on
+/// which r lies wholly in the margin keeps r's own extent.
+Ui::Rect insideSafeArea(Ui::Rect r) {
+    const Ui::Rect safe = Ui::safeArea();
+    auto clip = [](float& lo, float& hi, float safeLo, float safeHi) {
+        const float a = std::max(lo, safeLo), b = std::min(hi, safeHi);
+        if (a < b) {
+            lo = a;
+            hi = b;
+        }
+    };
+    clip(r.min.x, r.max.x, safe.min.x, safe.max.x);
+    clip(r.min.y, r.max.y, safe.min.y, safe.max.y);
+    return r;
 }
+
+Frame parentFrame(const UiRect& r) {
+    for (ObjectRef p = r.object().parent(); p; p = p.parent())
+        if (const UiRect* pr = p.get<UiRect>()) {
+            const Ui::Rect whole = pr->screenRect();
+            return {whole, insideSafeArea(whole)};
+        }
+    // The canvas: the whole window, anchors inside its safe margin.
+    return {{{0, 0}, Ui::screenSize()}, Ui::safeArea()};
+}
+
+float unitScale(const UiRect& r) { return r.screenPixels ? 1.0f : Ui::canvasScale(); }
 }  // namespace
 
 Vec2 UiRect::screenPosition() const {
-    const Ui::Rect p = parentRect(*this);
-    const Vec2 ps = p.size();
-    return p.min + Vec2{anchor.x * ps.x, anchor.y * ps.y} + position * Ui::canvasScale();
+    const Frame f = parentFrame(*this);
+    if (stretch) {
+        const Vec2 ws = f.whole.size();
+        return f.whole.min + Vec2{pivot.x * ws.x, pivot.y * ws.y};
+    }
+    const Vec2 as = f.anchors.size();
+    return f.anchors.min + Vec2{anchor.x * as.x, anchor.y * as.y} + position * unitScale(*this);
 }
 
 namespace {
@@ -50,11 +93,27 @@ Ui::Rect clearedOfBanner(Ui::Rect r) {
 }  // namespace
 
 Ui::Rect UiRect::screenRect() const {
-    const Vec2 at = screenPosition();
-    const Vec2 s = size * Ui::canvasScale();
-    const Vec2 min = at - Vec2{pivot.x * s.x, pivot.y * s.y};
-    const Ui::Rect r{min, min + s};
+    Ui::Rect r;
+    if (stretch) {
+        r = parentFrame(*this).whole;
+    } else {
+        const Vec2 at = screenPosition();
+        const Vec2 s = size * unitScale(*this);
+        const Vec2 min = at - Vec2{pivot.x * s.x, pivot.y * s.y};
+        r = {min, min + s};
+    }
     return clearOfBanner ? clearedOfBanner(r) : r;
+}
+
+void ScreenPixelPlace::apply() {
+    UiRect* rect = object().get<UiRect>();
+    if (!rect) return;
+    const float scale = Ui::canvasScale();
+    if (scale == scale_ && rect->screenPixels) return;
+    rect->position = scale_ > 0 && rect->screenPixels ? rect->position * (scale / scale_) : referenceOffset * scale;
+    rect->size = referenceSize * scale;
+    rect->screenPixels = true;
+    scale_ = scale;
 }
 
 std::string UiRect::describe() const {

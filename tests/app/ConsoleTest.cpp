@@ -249,6 +249,42 @@ TEST_F(ConsoleTest, DragTouchesDownFirstAndReleaseLiftsWhereTheFingerIs) {
     EXPECT_EQ(pointerEvents, expected);
 }
 
+TEST_F(ConsoleTest, ScreenSizesTheCanvasAndRectAnswersWhereARectangleLies) {
+    // A 200×100 rectangle 60 reference pixels in from the top right corner, one under it.
+    auto& corner = createObject("corner box").add<UiRect>();
+    corner.anchor = corner.pivot = {1, 1};
+    corner.position = {-60, -60};
+    corner.size = {200, 100};
+    auto& inner = corner.object().createChild("inner box").add<UiRect>();
+    inner.anchor = inner.pivot = {0, 0};
+    inner.size = {50, 50};
+    struct Case {
+        const char* command;
+        const char* answer;
+    };
+    const Case cases[] = {
+        // 1560×720: two thirds of a screen pixel per reference pixel, a margin of 28.8.
+        {"screen 1560 720", "ok"},
+        {"rect corner box", "ok 1357.87 584.53 133.33 66.67"},
+        {"rect inner box", "ok 1357.87 584.53 33.33 33.33"},
+        {"screen 1920 1080", "ok"},
+        {"rect corner box", "ok 1616.8 876.8 200 100"},
+        {"screen 1920", "error screen needs a width and a height in whole screen pixels, 100 to 16384"},
+        {"screen 0 720", "error screen needs a width and a height in whole screen pixels, 100 to 16384"},
+        {"screen 1280 99", "error screen needs a width and a height in whole screen pixels, 100 to 16384"},
+        {"screen 20000 720", "error screen needs a width and a height in whole screen pixels, 100 to 16384"},
+        {"screen 1280.5 720", "error screen needs a width and a height in whole screen pixels, 100 to 16384"},
+        {"screen wide tall", "error screen needs a width and a height in whole screen pixels, 100 to 16384"},
+        {"screen 1280 720 60", "error screen needs a width and a height in whole screen pixels, 100 to 16384"},
+        {"rect corner box", "ok 1616.8 876.8 200 100"},  // a refused size changes nothing
+        {"rect nothing here", "error no object named nothing here"},
+        {"rect plain", "error plain is not a UI rectangle"},
+        {"rect", "error no object named "},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run(c.command), c.answer) << c.command;
+    EXPECT_EQ(Ui::screenSize(), (Vec2{1920, 1080}));
+}
+
 TEST_F(ConsoleTest, AxisSetsAVirtualAxisAndQuitStops) {
     EXPECT_EQ(run("axis CarHorn 1"), "ok");
     EXPECT_EQ(Input::axis("CarHorn"), 1.0f);
@@ -261,7 +297,7 @@ TEST_F(ConsoleTest, AxisSetsAVirtualAxisAndQuitStops) {
 
 TEST_F(ConsoleTest, HelpNamesEveryCommandAndTellsHowOneIsWritten) {
     EXPECT_EQ(run("help"),
-              "ok load frames scene scenes call get state store axis press drag release type pos ray spawn templates place "
+              "ok load frames scene scenes call get state store axis press drag release type pos ray screen rect spawn templates place "
               "velocity probe count ads drive enter exit online crowd stats log quit help");
     EXPECT_EQ(run("help drive"), "ok drive <throttle -1..1> <steer -1..1> <handbrake 0|1>");
     EXPECT_EQ(run("help   frames"), "ok frames <n> [dt]");

@@ -34,6 +34,22 @@ TEST(OnlineSettings, TheSettingsFileSetsOnlinePlayAndReportsWhatItCannotUse) {
                             "SETTINGS: settings.txt line 7: unknown key \"online.colour\"",
                         }));
 
+    // The screen's margin: a share of the short side, a bad one leaving the default.
+    std::ofstream(dir / "screen.txt") << "screen.safe-margin = 0.06\n";
+    std::ofstream(dir / "bad-screen.txt") << "screen.safe-margin = 0.5\nscreen.safe-margin = wide\n";
+    ScreenSettings screen;
+    problems.clear();
+    SettingsFile::read(dir / "screen.txt", ads, online, screen, problems);
+    EXPECT_FLOAT_EQ(screen.safeMargin, 0.06f);
+    EXPECT_TRUE(problems.empty());
+    ScreenSettings untouched;
+    SettingsFile::read(dir / "bad-screen.txt", ads, online, untouched, problems);
+    EXPECT_FLOAT_EQ(untouched.safeMargin, Ui::kDefaultSafeMargin);
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            "SETTINGS: bad-screen.txt line 1: screen.safe-margin is a share of the short side, 0 to 0.2",
+                            "SETTINGS: bad-screen.txt line 2: screen.safe-margin is a share of the short side, 0 to 0.2",
+                        }));
+
     // With no file, the game's own server on this machine.
     MultiplayerSettings defaults;
     problems.clear();

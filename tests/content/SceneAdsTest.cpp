@@ -175,7 +175,7 @@ TEST_F(SceneAds, OnlyTheGarageAndTheFreeRoamCitiesHoldAnAdvertisingManager) {
 
 TEST_F(SceneAds, NoShownButtonOfAnySceneLiesUnderTheBanner) {
     open(Scenes::kMenuScene, 60);  // the garage starts the service
-    for (Vec2 screen : {Vec2{1920, 1080}, Vec2{1560, 720}, Vec2{2340, 1080}}) {
+    for (Vec2 screen : {Vec2{1920, 1080}, Vec2{1560, 720}, Vec2{2340, 1080}, Vec2{1024, 768}}) {
         SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
         Ui::setScreenSize(screen);
         for (const SceneRow& row : sceneTable()) {

@@ -139,6 +139,7 @@ TEST_F(EngineButtons, PressAndReleaseInsideClicksAndSlidingOffDoesNot) {
         button.add<UiButton>().bind(c, "Count");
     });
     Ui::setScreenSize({960, 540});  // half the reference size: everything scales by 0.5
+    Ui::setSafeMargin(0);
     const Ui::Rect r = button.get<UiRect>()->screenRect();
     EXPECT_EQ(r.min, (Vec2{50, 50}));
     EXPECT_EQ(r.max, (Vec2{150, 110}));

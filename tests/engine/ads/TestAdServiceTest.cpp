@@ -299,6 +299,7 @@ TEST_F(TestAdServiceTest, ARectClearOfTheBannerGivesUpTheStripAlongTheEdgeTheBan
     ObjectRef high = node(cleared, "High", {.anchor = Anchor::kTop, .size = {100, 100}, .pivot = Anchor::kTop});
     ObjectRef plain = node({}, "Plain", {.anchor = Anchor::kBottom, .size = {100, 100}, .pivot = Anchor::kBottom});
     whole.size = {200, 200};  // a corner rectangle the centred banner never reaches
+    whole.stretch = false;
     whole.anchor = whole.pivot = Anchor::kBottomLeft;
     ObjectRef corner = node({}, "Corner", whole);
     const auto bottom = [](ObjectRef o) { return o.get<UiRect>()->screenRect().min.y; };
@@ -310,13 +311,16 @@ TEST_F(TestAdServiceTest, ARectClearOfTheBannerGivesUpTheStripAlongTheEdgeTheBan
         float lowBottom, highTop;
     };
     using P = Ads::BannerPosition;
+    // Anchors keep the safe margin from the window's edges; a banner is wider than the margin.
+    constexpr float m = Ui::kDefaultSafeMargin * 1080, mShort = Ui::kDefaultSafeMargin * 720;
     const std::vector<Case> cases = {
-        {{1920, 1080}, std::nullopt, 0, 1080},
-        {{1920, 1080}, P::BottomCenter, 125, 1080},
-        {{1920, 1080}, P::TopCenter, 0, 955},
-        {{1920, 1080}, P::Center, 0, 1080},    // nothing to give up in the middle
-        {{1560, 720}, P::BottomCenter, 720.0f * 125 / 1080, 720},
-        {{1440, 1080}, P::BottomCenter, 135, 945},  // the banner lies below the canvas
+        {{1920, 1080}, std::nullopt, m, 1080 - m},
+        {{1920, 1080}, P::BottomCenter, 125, 1080 - m},
+        {{1920, 1080}, P::TopCenter, m, 955},
+        {{1920, 1080}, P::Center, m, 1080 - m},  // nothing to give up in the middle
+        {{1560, 720}, P::BottomCenter, 720.0f * 125 / 1080, 720 - mShort},
+        {{1440, 1080}, P::BottomCenter, 0.75f * 125, 1080 - m},  // at 4:3 on the window's edge, scaled by the width
+        {{720, 1280}, P::TopCenter, mShort, 1280 - 0.375f * 125},  // portrait too
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " " << (c.banner ? Ads::name(*c.banner) : "hidden"));
@@ -331,8 +335,8 @@ TEST_F(TestAdServiceTest, ARectClearOfTheBannerGivesUpTheStripAlongTheEdgeTheBan
         }
         EXPECT_NEAR(bottom(low), c.lowBottom, 0.01);
         EXPECT_NEAR(top(high), c.highTop, 0.01);
-        const float canvasBottom = c.screen.x == 1440 ? 135 : 0;
-        EXPECT_NEAR(bottom(plain), canvasBottom, 0.01) << "only rects that ask give way";
+        const float margin = Ui::kDefaultSafeMargin * std::min(c.screen.x, c.screen.y);
+        EXPECT_NEAR(bottom(plain), margin, 0.01) << "only rects that ask give way";
         EXPECT_NEAR(bottom(corner), bottom(plain), 0.01) << "a rect the banner doesn't reach keeps its place";
     }
 }
