@@ -20,6 +20,7 @@
 #include "platform/Object.h"
 #include "platform/Physics.h"
 #include "platform/PlayerVehicle.h"
+#include "platform/Renderer.h"
 
 namespace {
 
@@ -49,6 +50,23 @@ struct City {
     std::unique_ptr<rh::Engine> engine;
     std::unique_ptr<rh::Console> console;
 };
+
+float distanceAcross(rh::Vec3 a, rh::Vec3 b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z)); }
+
+/// The lowest point of everything drawn of a car (its tyres' bottoms): the road is at 0.
+float lowestDrawnPoint(rh::ObjectRef car) {
+    float lowest = 1e9f;
+    std::vector<rh::ObjectRef> open{car};
+    while (!open.empty()) {
+        const rh::ObjectRef o = open.back();
+        open.pop_back();
+        for (rh::ObjectRef c : o.children()) open.push_back(c);
+        const auto* r = o.get<rh::Renderer>();
+        if (!r || !r->mesh) continue;
+        for (rh::Vec3 v : r->mesh->positions) lowest = std::min(lowest, (o.position() + o.rotation() * v).y);
+    }
+    return lowest;
+}
 
 /// The street line nearest a coordinate.
 float nearestStreet(float c) {
@@ -110,7 +128,9 @@ LaneSample sample(rh::Vec3 p, const Route& route) {
 
 // Every traffic car's place once a second for three minutes: the share of samples more than
 // 1.75 m from the line the car was sent along and from its lane's middle, the worst of each,
-// and how many samples had a car on the oncoming side or off the street.
+// how many samples had a car on the oncoming side or off the street, the closest two cars of
+// one loop came (middle to middle), and how high above the road the drawn cars' lowest
+// points (their tyres) were.
 void BM_CityTrafficKeepsToItsLane(benchmark::State& state) {
     for (auto _ : state) {
         City city;
@@ -121,10 +141,21 @@ void BM_CityTrafficKeepsToItsLane(benchmark::State& state) {
             float worstRoute = 0, worstLane = 0;
         };
         Tally all, inner;
+        float closest = 1e9f, highest = 0, heightSum = 0;
+        int heights = 0;
         for (int second = 0; second < 180; ++second) {
             city.play(60);
+            std::vector<std::pair<int, rh::Vec3>> places;  // the loop each car drives, and where it is
             for (rh::ObjectRef car : rh::findObjectsWithTag("Car")) {
                 if (car.name().rfind("Traffic Car ", 0) != 0) continue;
+                const int loop = std::stoi(car.name().substr(12)) % 30 / 10;
+                for (const auto& [otherLoop, other] : places)
+                    if (otherLoop == loop) closest = std::min(closest, distanceAcross(other, car.position()));
+                places.emplace_back(loop, car.position());
+                const float lowest = lowestDrawnPoint(car);
+                highest = std::max(highest, lowest);
+                heightSum += lowest;
+                ++heights;
                 auto [it, fresh] = routes.try_emplace(car.name());
                 if (fresh) it->second = routeOf(car.name());
                 if (it->second.corners.size() < 2) continue;
@@ -153,6 +184,9 @@ void BM_CityTrafficKeepsToItsLane(benchmark::State& state) {
         state.counters["inner_off_route_pct"] = share(inner.offRoute, inner.samples);
         state.counters["inner_off_lane_pct"] = share(inner.offLane, inner.samples);
         state.counters["inner_worst_off_route_m"] = inner.worstRoute;
+        state.counters["closest_two_cars_of_a_loop_m"] = closest;
+        state.counters["drawn_car_above_road_mean_m"] = heights ? heightSum / static_cast<float>(heights) : 0.0f;
+        state.counters["drawn_car_above_road_most_m"] = highest;
     }
 }
 BENCHMARK(BM_CityTrafficKeepsToItsLane)->Unit(benchmark::kSecond)->Iterations(1);

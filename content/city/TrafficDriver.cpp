@@ -67,10 +67,11 @@ void TrafficDriver::keepGap(NavAgent& agent) {
     filter.triggers = RayFilter::Triggers::Skip;
     filter.ignoreBody = object();
     float speed = cruise_;
-    const Vec3 from = at + Vec3{0, 0.8f, 0} + forward * frontOffset;
-    // Only bodies count: cars, the player and people; walls and lamp posts stand off the lane.
-    if (const auto hit = Physics::raycast(from, forward, lookAhead, filter); hit && hit->body) {
-        const float room = std::max(0.0f, hit->distance - gap);
+    // From the car's middle, so a body already pressed against its front is still seen; only
+    // bodies count (cars, the player, people): walls and lamp posts stand off the lane.
+    const Vec3 from = at + Vec3{0, 0.8f, 0};
+    if (const auto hit = Physics::raycast(from, forward, frontOffset + lookAhead, filter); hit && hit->body) {
+        const float room = std::max(0.0f, hit->distance - frontOffset - gap);
         speed = std::min(speed, std::sqrt(2.0f * braking * room));
     }
     agent.speed = speed;
