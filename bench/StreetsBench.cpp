@@ -217,8 +217,9 @@ void BM_CityCrowdSpread(benchmark::State& state) {
 }
 BENCHMARK(BM_CityCrowdSpread)->Unit(benchmark::kSecond)->Iterations(1);
 
-// The player's car sent at 108 km/h head-on into a traffic car on a straight: its speed just
-// before the touch and a quarter of a second after, and how fast the traffic car moves then.
+// The player's car sent at 108 km/h, full throttle, head-on into a traffic car on a straight:
+// its speed just before the touch and a quarter of a second after (also along the way it was
+// going, below zero when it bounced back), and how fast the traffic car moves then.
 void BM_CityTrafficHit(benchmark::State& state) {
     for (auto _ : state) {
         City city;
@@ -254,7 +255,7 @@ void BM_CityTrafficHit(benchmark::State& state) {
         std::ostringstream push;
         push << "velocity " << me.name() << " " << -ahead.x * 30 << " 0 " << -ahead.z * 30;
         city.run(push.str());
-        city.run("drive 0 0 0");
+        city.run("drive 1 0 0");  // full throttle, so it meets the car near 108 km/h
         auto* body = me.get<rh::Rigidbody>();
         const auto speedOf = [](const rh::Rigidbody* b) {
             const rh::Vec3 v = b ? b->velocity() : rh::Vec3{};
@@ -276,11 +277,16 @@ void BM_CityTrafficHit(benchmark::State& state) {
             if (since >= 0) lowest = std::min(lowest, speedOf(body));
         }
         after = speedOf(body);
+        // Along the way it was going: below zero it bounced back as off a wall.
+        const rh::Vec3 v = body ? body->velocity() : rh::Vec3{};
+        const float along = -(v.x * ahead.x + v.z * ahead.z) * 3.6f;
+        city.run("drive 0 0 0");
         if (const auto* tb = target.get<rh::Rigidbody>()) struck = speedOf(tb);
         state.counters["touched"] = since >= 0;
         state.counters["player_kmh_before"] = before;
         state.counters["player_kmh_after_0_25s"] = after;
         state.counters["player_kmh_lowest"] = lowest;
+        state.counters["player_kmh_onward_after_0_25s"] = along;
         state.counters["traffic_car_kmh_after"] = struck;
     }
 }
