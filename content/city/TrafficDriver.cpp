@@ -17,6 +17,8 @@ constexpr float kAtRest = 0.5f;
 constexpr float kBackReach = 25.0f;
 /// A body closing faster than this (m/s) inside the bump zone knocks the car loose.
 constexpr float kClosing = 1.0f;
+/// Frames between looks ahead, and between looks at the road under the car.
+constexpr unsigned kLookEvery = 3, kGroundEvery = 15;
 
 float flatLength(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
@@ -56,8 +58,11 @@ void TrafficDriver::onFrame() {
     }
     // Whoever else sets the agent's speed (its route starting or stopping it) sets the cruise.
     if (agent->speed != written_) cruise_ = agent->speed;
-    keepGap(*agent);
-    keepOnRoad();
+    // A look ahead every few frames is enough at town speeds (0.4 m at 8 m/s), and the road
+    // under a car changes less often still; cars take their turns on different frames.
+    ++frames_;
+    if ((frames_ + id().index) % kLookEvery == 0) keepGap(*agent);
+    if ((frames_ + id().index) % kGroundEvery == 0) keepOnRoad();
 }
 
 void TrafficDriver::keepGap(NavAgent& agent) {

@@ -41,6 +41,7 @@ private:
     float written_ = -1;   // the speed it last gave its agent
     bool knocked_ = false;
     float knockedFor_ = 0, restingFor_ = 0;
+    unsigned frames_ = 0;
 };
 
 }  // namespace rh
