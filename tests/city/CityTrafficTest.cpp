@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "content/city/StreetAreas.h"
 #include "content/city/TrafficDriver.h"
 #include "platform/Navigation.h"
 #include "platform/Physics.h"
@@ -30,6 +32,43 @@ protected:
         return run(line.str());
     }
 };
+
+TEST_F(CityTraffic, CarsKeepRightAndPeopleKeepOffTheRoadButAtItsCrossings) {
+    // Which way a lane's traffic runs.
+    const auto laneWay = [](NavArea a) -> std::optional<Vec3> {
+        switch (a) {
+            case NavArea::RoadNorth: return Vec3{0, 0, 1};
+            case NavArea::RoadSouth: return Vec3{0, 0, -1};
+            case NavArea::RoadEast: return Vec3{1, 0, 0};
+            case NavArea::RoadWest: return Vec3{-1, 0, 0};
+            default: return std::nullopt;
+        }
+    };
+    int carSamples = 0, personSamples = 0;
+    for (int second = 0; second < 30; ++second) {
+        run("frames 60");
+        for (ObjectRef car : findObjectsWithTag("Car")) {
+            if (car.name().rfind("Traffic Car ", 0) != 0) continue;
+            const auto kind = Navigation::areaAt(car.position(), 0.5f);
+            ASSERT_TRUE(kind) << car.name() << " off the mesh";
+            EXPECT_TRUE(navAreaBit(*kind) & StreetAreas::kTraffic) << car.name() << " on kind " << static_cast<int>(*kind);
+            if (const auto way = laneWay(*kind)) {
+                const Vec3 facing = car.rotation() * Vec3::forward();
+                EXPECT_GT(facing.x * way->x + facing.z * way->z, 0.0f) << car.name() << " against its lane";
+            }
+            ++carSamples;
+        }
+        for (ObjectRef person : findObjectsWithTag("AIPerson")) {
+            if (person.name() != "Pedestrian") continue;
+            const auto on = Navigation::nearestPoint(person.position(), 0.5f, StreetAreas::kWalkers);
+            EXPECT_TRUE(on && across(*on, person.position()) < 0.3f)
+                << "a person in the road at " << person.position().x << " " << person.position().z;
+            ++personSamples;
+        }
+    }
+    EXPECT_EQ(carSamples, 30 * 30);
+    EXPECT_GT(personSamples, 30 * 32);
+}
 
 TEST_F(CityTraffic, ACarThatCatchesUpWithAnotherKeepsAGapAndFollows) {
     // The first two cars of the inner loop, both on its north street heading east; the second
