@@ -238,7 +238,8 @@ struct NavigationWorld::Impl {
         crowd.reset(dtAllocCrowd());
         crowdCapacity = capacity;
         crowd->init(capacity, kMaxAgentRadius, mesh.get());
-        for (std::size_t i = 0; i < filterMasks.size(); ++i)
+        // Slot 0 keeps Detour's own filter, which takes every polygon.
+        for (std::size_t i = 1; i < filterMasks.size(); ++i)
             crowd->getEditableFilter(static_cast<int>(i))->setIncludeFlags(filterMasks[i]);
         // Low-quality avoidance (few samples): enough to walk around each other in a city.
         dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
