@@ -1,5 +1,6 @@
 #include "city/PeopleControl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "city/CrowdSize.h"
@@ -43,9 +44,16 @@ void PeopleControl::spawnWave() {
 void PeopleControl::spawnShare() {
     const std::size_t points = std::min(AIPrefab.size(), Position.size());
     if (points == 0) return;
-    const long wave = std::lround(static_cast<double>(CrowdSize::people()) * CrowdShare);
+    // What a wave cannot place of its share (part of a person) is carried to the next one, so
+    // over a lifetime the spawners together place the crowd size exactly.
+    owed_ += static_cast<double>(CrowdSize::people()) * CrowdShare;
+    const long wave = static_cast<long>(std::floor(owed_));
+    owed_ -= static_cast<double>(wave);
+    // Each wave starts at the point after the last one used, so small waves still use every point.
+    const std::size_t first = nextPoint_ % points;
+    nextPoint_ = (first + static_cast<std::size_t>(std::max(wave, 0L))) % points;
     for (long j = 0; j < wave; ++j) {
-        const std::size_t i = static_cast<std::size_t>(j) % points;
+        const std::size_t i = (first + static_cast<std::size_t>(j)) % points;
         if (!Position[i] || !AIPrefab[i]) continue;
         // Repeats at a point stand on a widening spiral round it, so they do not start inside each other.
         const long k = j / static_cast<long>(points);

@@ -17,8 +17,8 @@ public:
     std::vector<TemplateRef> AIPrefab;
     float RespawnTime = 10.0f;
     /// When above zero, each wave places this share of the city's crowd size (see CrowdSize),
-    /// taking the spawn points in turn and standing repeats around them; otherwise one person
-    /// per spawn point.
+    /// taking the spawn points in turn from where the last wave left off and standing repeats
+    /// around them; otherwise one person per spawn point.
     float CrowdShare = 0.0f;
 
     void onStart() override;
@@ -31,6 +31,8 @@ private:
 
     float timerCounter = 0.0f;
     bool reportedMissingPoint_ = false;
+    std::size_t nextPoint_ = 0;
+    double owed_ = 0.5;  // people of the share not yet placed; a half rounds the first wave
 };
 
 }  // namespace rh

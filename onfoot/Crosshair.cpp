@@ -1,13 +1,17 @@
 #include "onfoot/Crosshair.h"
 
+#include "platform/Physics.h"
+
 namespace rh {
 namespace {
 
 bool aimableTag(const std::string& tag) { return tag == "AIPerson" || tag == "Car"; }
 
 // A person's shape sits on a child of the tagged object that carries its body, so the body's
-// tag counts as well as the shape's own.
+// tag counts as well as the shape's own. Trigger volumes riding on a body (a traffic car's
+// bump zone) are not the thing itself.
 bool aimable(const Contact& contact) {
+    if (const auto* shape = contact.collider.get<Collider>(); shape && shape->isTrigger) return false;
     return aimableTag(contact.collider.tag()) || (contact.body && aimableTag(contact.body.tag()));
 }
 

@@ -10,10 +10,15 @@
 #include "city/PeopleControl.h"
 #include "city/RandomColorAssign.h"
 #include "city/TrafficSize.h"
+#include "content/CarModels.h"
 #include "content/ModelParts.h"
 #include "content/city/MoneyDrop.h"
+#include "content/city/StreetAreas.h"
+#include "content/city/TrafficDriver.h"
 #include "content/SceneTemplates.h"
 #include "effects/DestroyObject.h"
+#include "menu/BodyColorControl.h"
+#include "menu/WheelColorControl.h"
 #include "onfoot/CoinCollect.h"
 #include "onfoot/Target.h"
 #include "platform/Animator.h"
@@ -72,25 +77,24 @@ ObjectRef limb(ObjectRef parent, const std::string& name, Vec3 pivot, Vec3 size,
     return joint;
 }
 
-/// A simple car body: the traffic and the parked cars.
-ObjectRef carBody(ObjectRef parent, const std::string& name) {
-    static const MaterialRef glass = look("car glass", 0x2d3f55);
-    static const MaterialRef tyre = look("tyre", 0x1d1f24);
-    ObjectRef body = part(parent, name, {0, 0.75f, 0}, Meshes::box({1.8f, 0.7f, 4.2f}), carPaints()[0]);
-    part(body, "Cabin", {0, 0.6f, -0.2f}, Meshes::box({1.6f, 0.55f, 2.2f}), glass);
-    const MeshRef wheel = Meshes::cylinder(0.34f, 0.25f, 10);
-    for (float x : {-0.85f, 0.85f})
-        for (float z : {-1.35f, 1.35f}) {
-            ObjectRef w = part(body, "Wheel", {x, -0.41f, z}, wheel, tyre);
-            w.setLocalRotation(Quat::euler(0, 0, 90));
-        }
-    return body;
+/// One of the player's car models in a paint of its own (traffic and parked cars): the
+/// player's paint choices stay off it, and RandomColorAssign on its body picks the paint.
+ObjectRef carBody(ObjectRef parent, const std::string& name, int model) {
+    ObjectRef car = CarModels::build(model, parent);
+    car.setName(name);
+    ObjectRef body = car.child("Body");
+    if (auto* chosen = body.get<BodyColorControl>()) chosen->material.clear();
+    for (ObjectRef wheel : car.children())
+        if (ObjectRef rim = wheel.child("Rim"))
+            if (auto* chosen = rim.get<WheelColorControl>()) chosen->material.clear();
+    body.add<RandomColorAssign>().material = carPaints();
+    return car;
 }
 
 }  // namespace
 
-TemplateRef personTemplate(ObjectRef wanderCentre, float lifetime, TemplateRef blood) {
-    return makeTemplate("Pedestrian", [wanderCentre, lifetime, blood](ObjectRef root) {
+TemplateRef personTemplate(ObjectRef wanderCentre, float lifetime, TemplateRef blood, float range) {
+    return makeTemplate("Pedestrian", [wanderCentre, lifetime, blood, range](ObjectRef root) {
         static const MaterialRef skin = look("skin", 0xd9a066);
         static const MaterialRef dark = look("hair and shoes", 0x2a2420);
         static const MaterialRef hat = look("hat", 0xffb400);
@@ -102,6 +106,7 @@ TemplateRef personTemplate(ObjectRef wanderCentre, float lifetime, TemplateRef b
         agent.radius = 0.35f;
         agent.height = 1.8f;
         agent.stoppingDistance = 0.5f;
+        agent.areas = StreetAreas::kWalkers;  // over the road only at crossings
         root.add<Rigidbody>().type = BodyType::Kinematic;
         ObjectRef shape = root.createChild("Body Shape");
         auto& capsule = shape.add<CapsuleCollider>();
@@ -122,7 +127,7 @@ TemplateRef personTemplate(ObjectRef wanderCentre, float lifetime, TemplateRef b
         // Target does the wandering the walkers of the driving-only scenes get from AIRandomMovement.
         auto& target = root.add<Target>();
         target.UseNavMesh = true;
-        target.range = 24.0f;
+        target.range = range;
         target.centrePoint = wanderCentre;
         target.BloodSpawnPoint = bloodAt;
         target.BloodPrefab = blood;
@@ -152,31 +157,45 @@ TemplateRef personTemplate(ObjectRef wanderCentre, float lifetime, TemplateRef b
     });
 }
 
-void addPeople(const CityLayout::Built& city, const Settings& settings) {
-    if (city.pavementSpots.empty()) return;
-    const std::size_t stride = std::max<std::size_t>(1, city.pavementSpots.size() / static_cast<std::size_t>(settings.spawners));
-    for (int s = 0; s < settings.spawners; ++s) {
-        const std::size_t first = (static_cast<std::size_t>(s) * stride) % city.pavementSpots.size();
-        ObjectRef spawner = createObject("People " + std::to_string(s));
-        ObjectRef centre = spawner.createChild("Wander Centre");
-        centre.setPosition(city.pavementSpots[first]);
-        auto& people = spawner.add<PeopleControl>();
-        people.RespawnTime = settings.respawnTime;
-        // Each wave brings its share of the crowd: as many waves are out as fit in a lifetime.
-        people.CrowdShare = (settings.respawnTime - 1.0f) / (settings.personLifetime * static_cast<float>(settings.spawners));
-        const TemplateRef person = personTemplate(centre, settings.personLifetime, settings.blood);
-        if (s == 0) SceneTemplates::add(person);  // QA can put a person anywhere
-        for (int p = 0; p < settings.peoplePerWave; ++p) {
-            ObjectRef point = spawner.createChild("Spawn Point " + std::to_string(p));
-            point.setPosition(city.pavementSpots[first] + Vec3{static_cast<float>(p) * 1.2f - 2.4f, 0, 0});
-            people.Position.push_back(point);
-            people.AIPrefab.push_back(person);
+void addPeople(const CityLayout::Built&, const Settings& settings) {
+    using namespace CityLayout;
+    const int spawners = kBlocks * kBlocks;
+    int s = 0;
+    // A spawner on every block, its spawn points round the block's edge and its people
+    // wandering far enough to reach the blocks across the streets, so the crowd spreads
+    // over the whole city.
+    for (int i = 0; i < kBlocks; ++i) {
+        for (int j = 0; j < kBlocks; ++j, ++s) {
+            const Vec3 middle = blockCentre(i, j) + Vec3{0, kKerb, 0};
+            ObjectRef spawner = createObject("People " + std::to_string(s));
+            ObjectRef centre = spawner.createChild("Wander Centre");
+            centre.setPosition(middle);
+            auto& people = spawner.add<PeopleControl>();
+            people.RespawnTime = settings.respawnTime;
+            // Each wave brings its share of the crowd: as many waves are out as fit in a lifetime.
+            people.CrowdShare = (settings.respawnTime - 1.0f) / (settings.personLifetime * static_cast<float>(spawners));
+            const TemplateRef person = personTemplate(centre, settings.personLifetime, settings.blood, settings.wanderRange);
+            if (s == 0) SceneTemplates::add(person);  // QA can put a person anywhere
+            const float edge = kBlock / 2 - 3.0f;  // on the pavement, clear of the fronts
+            for (int p = 0; p < settings.spawnPointsPerBlock; ++p) {
+                // Corners and the middles of sides in turn, round the block.
+                const float turn = static_cast<float>(p) * 2.0f * kPi / static_cast<float>(settings.spawnPointsPerBlock);
+                const float c = std::cos(turn), sn = std::sin(turn);
+                const float reach = edge / std::max(std::abs(c), std::abs(sn));
+                ObjectRef point = spawner.createChild("Spawn Point " + std::to_string(p));
+                point.setPosition(middle + Vec3{std::clamp(c * reach, -edge, edge), 0, std::clamp(sn * reach, -edge, edge)});
+                people.Position.push_back(point);
+                people.AIPrefab.push_back(person);
+            }
         }
     }
 }
 
 /// Traffic car number `number`, the c-th of perLoop spread evenly round a loop: edge e, a
 /// fraction of the way along it. Answers the car and its route, which go away together.
+/// The box a traffic or parked car takes up: wide and long enough for the biggest model.
+constexpr Vec3 kTrafficCarSize{1.9f, 1.4f, 4.8f};
+
 std::vector<ObjectRef> trafficCar(ObjectRef traffic, const std::vector<Vec3>& corners, int c, int perLoop, int number) {
     const float along = static_cast<float>(c) * 4.0f / static_cast<float>(perLoop);
     const int edge = static_cast<int>(along) % 4;
@@ -195,19 +214,33 @@ std::vector<ObjectRef> trafficCar(ObjectRef traffic, const std::vector<Vec3>& co
     agent.angularSpeed = 180.0f;
     agent.radius = 1.2f;
     agent.stoppingDistance = 0.0f;
+    // Lanes, crossroads and crossings only, on its own side; the car ahead it keeps a gap to.
+    agent.areas = StreetAreas::kTraffic;
+    agent.keepToLanes = true;
+    agent.avoidOthers = false;
     auto& body = car.add<Rigidbody>();
     body.type = BodyType::Kinematic;
+    body.mass = 1100.0f;
     ObjectRef collider = car.createChild("Collider");
     auto& box = collider.add<BoxCollider>();
-    box.size = {1.8f, 1.3f, 4.2f};
-    box.center = {0, 0.85f, 0};
+    box.size = kTrafficCarSize;
+    box.center = {0, kTrafficCarSize.y / 2 + 0.05f, 0};
     box.navigation = NavContribution::None;
+    box.friction = 0.6f;
     collider.setTag("Car");
+    // A little wider and longer than the car: a heavy body closing in on it turns it loose
+    // before the touch, so the touch is between two bodies that both give.
+    ObjectRef bump = car.createChild("Bump Zone");
+    auto& zone = bump.add<BoxCollider>();
+    zone.isTrigger = true;
+    zone.size = kTrafficCarSize + Vec3{2.4f, 0, 2.4f};
+    zone.center = box.center;
+    zone.navigation = NavContribution::None;
 
-    ObjectRef model = carBody(car, "Body");
+    ObjectRef model = carBody(car, "Body", number % CarModels::kCount);
     model.add<Animator>();
-    RandomColorAssign& paint = model.add<RandomColorAssign>();
-    paint.material = carPaints();
+    auto& driver = car.add<TrafficDriver>();
+    driver.model = model;
 
     auto& move = car.add<AICarMove>();
     move.targetAICar = model;
@@ -231,7 +264,9 @@ std::vector<std::vector<Vec3>> trafficLoops() {
     };
     std::vector<std::vector<Vec3>> loops;
     for (const Loop loop : {Loop{0, false}, Loop{1, false}, Loop{0, true}}) {
-        std::vector<Vec3> corners = CityLayout::ringRoute(loop.inset, loop.reversed ? -1.75f : 1.75f);
+        // The middle of the right-hand lane, a quarter of the street from its centre line.
+        constexpr float lane = CityLayout::kStreet / 4;
+        std::vector<Vec3> corners = CityLayout::ringRoute(loop.inset, loop.reversed ? -lane : lane);
         if (loop.reversed) std::reverse(corners.begin(), corners.end());
         loops.push_back(std::move(corners));
     }
@@ -258,11 +293,10 @@ void addTraffic(const CityLayout::Built& city, const Settings& settings) {
         ObjectRef car = parked.createChild("Parked Car");
         car.setPosition(city.parkedCarBays[bay]);
         car.setTag("Car");
-        ObjectRef model = carBody(car, "Body");
-        model.add<RandomColorAssign>().material = carPaints();
+        carBody(car, "Body", static_cast<int>(bay / 2) % CarModels::kCount);
         auto& box = car.add<BoxCollider>();
-        box.size = {1.8f, 1.3f, 4.2f};
-        box.center = {0, 0.85f, 0};
+        box.size = kTrafficCarSize;
+        box.center = {0, kTrafficCarSize.y / 2 + 0.05f, 0};
         box.navigation = NavContribution::Obstacle;
     }
 }

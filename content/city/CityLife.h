@@ -25,19 +25,21 @@ namespace CityLife {
 
 /// How many people and cars the city keeps moving.
 struct Settings {
-    int spawners = 6;                ///< PeopleControl spawners, each with its own area
-    int peoplePerWave = 5;           ///< spawn points per spawner
+    int spawnPointsPerBlock = 8;     ///< round the edge of each block, which has its own spawner
+    float wanderRange = 45.0f;       ///< from a block's middle: into the blocks across the streets
     float respawnTime = 16.0f;       ///< a wave every 15 s
-    float personLifetime = 150.0f;   ///< so the city holds about 300 people once it is full
+    float personLifetime = 150.0f;   ///< the crowd size's people once the city is full
     int carsPerLoop = 10;            ///< traffic cars on each of the three loops
     TemplateRef blood;               ///< what a shot person bleeds
 };
 
 /// A walking, shootable person (tag "AIPerson"): agent, a body, `Target` wandering round the
 /// centre, dresser, animator and walk pose, a money drop, and a lifetime.
-[[nodiscard]] TemplateRef personTemplate(ObjectRef wanderCentre, float lifetime, TemplateRef blood = nullptr);
+[[nodiscard]] TemplateRef personTemplate(ObjectRef wanderCentre, float lifetime, TemplateRef blood = nullptr,
+                                         float range = 24.0f);
 
-/// Spawners at pavement corners across the city, wanderers around each spawner's block.
+/// A spawner on every block with spawn points round its edge; its people wander the block and
+/// the streets and blocks around it, on pavements, the park and crossings.
 void addPeople(const CityLayout::Built& city, const Settings& settings);
 
 /// Traffic cars looping the streets, and parked cars with random paint in the car park.

@@ -7,6 +7,7 @@
 #include "content/city/CombatEffects.h"
 #include "content/city/CombatZones.h"
 #include "content/city/OnFootPlayer.h"
+#include "content/city/StreetAreas.h"
 #include "content/driving/DrivingScene.h"
 #include "city/CrowdSize.h"
 #include "platform/Navigation.h"
@@ -31,6 +32,7 @@ void buildCity(CityScoring::Scoring scoring) {
     def.content = [&effects] {
         effects = CombatEffects::build();
         const CityLayout::Built city = CityLayout::build();
+        StreetAreas::mark();
         CityLife::Settings life;
         life.blood = effects.blood;
         life.carsPerLoop = CrowdSize::cars() / 3;  // the rest join at the first frame

@@ -27,7 +27,9 @@ constexpr float kArrival = 0.1f;
 constexpr float kStall = 0.5f;
 /// How far from a destination (across, up and down) the mesh is searched for its nearest point.
 constexpr float kSnapAcross = 2.0f, kSnapUp = 4.0f;
-constexpr unsigned short kWalkFlag = 1;
+constexpr int kFilterSlots = DT_CROWD_MAX_QUERY_FILTER_TYPE;
+/// A lane counts as running against the way an agent goes when their directions' cosine is below this.
+constexpr float kAgainst = -0.3f;
 constexpr int kFirstCrowdSize = 128;
 /// Frames between looks for the camera that draws the scene, which pacing the crowd goes by.
 constexpr int kCameraLookEvery = 60;
@@ -46,6 +48,58 @@ template <class T>
 using Owned = std::unique_ptr<T, MeshDeleter>;
 
 Vec3 fromArray(const float* p) { return {p[0], p[1], p[2]}; }
+
+/// Recast's area id for a kind of ground: unmarked ground keeps Recast's own walkable id.
+unsigned char areaId(NavArea a) {
+    return a == NavArea::Ground ? RC_WALKABLE_AREA : static_cast<unsigned char>(static_cast<int>(a) + 1);
+}
+NavArea kindOf(unsigned char id) {
+    if (id == RC_WALKABLE_AREA || id == 0 || id > kNavAreaKinds) return NavArea::Ground;
+    return static_cast<NavArea>(id - 1);
+}
+
+/// A box marked as one kind of ground, laid out in the world.
+struct AreaMark {
+    std::vector<float> outline;  // x, y, z of each corner of its footprint
+    float minY = 0, maxY = 0;
+    float lo[2] = {0, 0}, hi[2] = {0, 0};  // its footprint's bounds along x and z
+    unsigned char id = RC_WALKABLE_AREA;
+    int priority = 0;
+};
+
+/// The one-way lanes running against the way from `from` to `to`.
+NavAreaMask lanesAgainst(Vec3 from, Vec3 to) {
+    const float dx = to.x - from.x, dz = to.z - from.z;
+    const float len = std::sqrt(dx * dx + dz * dz);
+    if (!(len > 0.5f)) return 0;
+    NavAreaMask against = 0;
+    if (dz / len < kAgainst) against |= navAreaBit(NavArea::RoadNorth);
+    if (-dz / len < kAgainst) against |= navAreaBit(NavArea::RoadSouth);
+    if (dx / len < kAgainst) against |= navAreaBit(NavArea::RoadEast);
+    if (-dx / len < kAgainst) against |= navAreaBit(NavArea::RoadWest);
+    return against;
+}
+
+/// The mesh point nearest point within maxDistance on the given kinds of ground, and its polygon.
+std::optional<Vec3> nearestOn(const dtNavMeshQuery* query, Vec3 point, float maxDistance, NavAreaMask areas, dtPolyRef& ref) {
+    ref = 0;
+    if (!query || !(maxDistance >= 0) || !std::isfinite(point.x + point.y + point.z)) return std::nullopt;
+    const float d = std::min(maxDistance, 1e4f);
+    const float extents[3] = {d, d, d};
+    dtQueryFilter filter;
+    // Every polygon of the kinds asked for; with every kind, every walkable polygon.
+    filter.setIncludeFlags((areas & kEveryNavArea) == kEveryNavArea ? 0xffff : areas);
+    float nearest[3];
+    // Detour answers success with no polygon when nothing is in the box.
+    if (dtStatusFailed(query->findNearestPoly(&point.x, extents, &filter, &ref, nearest)) || ref == 0)
+        return std::nullopt;
+    const Vec3 found = fromArray(nearest);
+    if (distance(found, point) > d + 1e-4f) {
+        ref = 0;
+        return std::nullopt;
+    }
+    return found;
+}
 
 int log2Ceil(unsigned v) {
     int bits = 0;
@@ -66,6 +120,7 @@ struct NavigationWorld::Impl {
         bool arrived = true;
         Vec3 target;
         float stalled = 0;      // seconds spent near the end without getting any closer
+        NavAreaMask against = 0; // lanes the current path leaves out
         Vec3 written;           // where this module last put the object
         std::uint64_t stamp = 0;
         dtCrowdAgentParams params{};
@@ -77,7 +132,23 @@ struct NavigationWorld::Impl {
 
     // ---- agents ------------------------------------------------------------------------
 
-    dtCrowdAgentParams paramsOf(const NavAgent& a) const {
+    /// The crowd's filter slot that walks on exactly these kinds of ground; slot 0 walks
+    /// everywhere, and so does a mask for which no slot is left.
+    unsigned char filterSlot(NavAreaMask mask) {
+        mask &= kEveryNavArea;
+        if (mask == kEveryNavArea) return 0;
+        for (std::size_t i = 1; i < filterMasks.size(); ++i)
+            if (filterMasks[i] == mask) return static_cast<unsigned char>(i);
+        if (filterMasks.size() >= kFilterSlots) return 0;
+        filterMasks.push_back(mask);
+        if (crowd) crowd->getEditableFilter(static_cast<int>(filterMasks.size() - 1))->setIncludeFlags(mask);
+        return static_cast<unsigned char>(filterMasks.size() - 1);
+    }
+
+    const dtQueryFilter* filterOf(const AgentRec& r) const { return crowd->getFilter(r.params.queryFilterType); }
+
+    dtCrowdAgentParams paramsOf(const AgentRec& r) {
+        const NavAgent& a = *r.component;
         dtCrowdAgentParams p{};
         auto sane = [](float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : lo; };
         p.radius = sane(a.radius, 0.05f, kMaxAgentRadius);
@@ -90,13 +161,13 @@ struct NavigationWorld::Impl {
         p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
         if (a.avoidOthers) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
         p.obstacleAvoidanceType = 0;
-        p.queryFilterType = 0;
+        p.queryFilterType = filterSlot(a.areas & static_cast<NavAreaMask>(~(a.keepToLanes ? r.against : 0)));
         return p;
     }
 
     static bool sameParams(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
         return a.radius == b.radius && a.height == b.height && a.maxAcceleration == b.maxAcceleration &&
-               a.maxSpeed == b.maxSpeed && a.updateFlags == b.updateFlags;
+               a.maxSpeed == b.maxSpeed && a.updateFlags == b.updateFlags && a.queryFilterType == b.queryFilterType;
     }
 
     int add(NavAgent& a) {
@@ -131,7 +202,7 @@ struct NavigationWorld::Impl {
         const GameObject* o = scene().resolve(r.object);
         if (!crowd || !o) return;
         const Vec3 at = scene().worldPosition(*o) - Vec3{0, r.component->baseOffset, 0};
-        r.params = paramsOf(*r.component);
+        r.params = paramsOf(r);
         r.params.userData = nullptr;
         int index = crowd->addAgent(&at.x, &r.params);
         if (index < 0) {
@@ -167,6 +238,9 @@ struct NavigationWorld::Impl {
         crowd.reset(dtAllocCrowd());
         crowdCapacity = capacity;
         crowd->init(capacity, kMaxAgentRadius, mesh.get());
+        // Slot 0 keeps Detour's own filter, which takes every polygon.
+        for (std::size_t i = 1; i < filterMasks.size(); ++i)
+            crowd->getEditableFilter(static_cast<int>(i))->setIncludeFlags(filterMasks[i]);
         // Low-quality avoidance (few samples): enough to walk around each other in a city.
         dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
         avoid.velBias = 0.5f;
@@ -186,10 +260,25 @@ struct NavigationWorld::Impl {
             r.arrived = true;
             return r.wantsPath;
         }
+        r.against = 0;
+        if (r.component->keepToLanes) {
+            // Lanes against the way to go are left out, but never the one the agent stands on.
+            const dtCrowdAgent* ag = crowd->getAgent(r.index);
+            NavAreaMask against = lanesAgainst(fromArray(ag->npos), target);
+            unsigned char standing = 0;
+            if (ag->corridor.getFirstPoly() && dtStatusSucceed(mesh->getPolyArea(ag->corridor.getFirstPoly(), &standing)))
+                against = static_cast<NavAreaMask>(against & ~navAreaBit(kindOf(standing)));
+            r.against = against;
+        }
+        // The path is searched with the kinds of ground the agent has now.
+        if (const dtCrowdAgentParams p = paramsOf(r); !sameParams(p, r.params)) {
+            r.params = p;
+            crowd->updateAgentParameters(r.index, &r.params);
+        }
         const float extents[3] = {kSnapAcross, kSnapUp, kSnapAcross};
         dtPolyRef ref = 0;
         float nearest[3];
-        query->findNearestPoly(&target.x, extents, crowd->getFilter(0), &ref, nearest);
+        query->findNearestPoly(&target.x, extents, filterOf(r), &ref, nearest);
         if (ref == 0 || crowd->getAgent(r.index)->state == DT_CROWDAGENT_STATE_INVALID) {
             crowd->resetMoveTarget(r.index);
             r.arrived = true;
@@ -251,12 +340,13 @@ struct NavigationWorld::Impl {
                 place(static_cast<int>(i));
                 continue;
             }
-            const dtCrowdAgentParams p = paramsOf(*r.component);
+            const dtCrowdAgentParams p = paramsOf(r);
             if (!sameParams(p, r.params)) {
                 r.params = p;
                 crowd->updateAgentParameters(r.index, &r.params);
             }
-            if (w.worldTransformStamp(*o) > r.stamp) warp(static_cast<int>(i), w.worldPosition(*o));
+            if (r.component->updatePosition && w.worldTransformStamp(*o) > r.stamp)
+                warp(static_cast<int>(i), w.worldPosition(*o));
         }
         if (dt > 0) {
             const std::optional<Vec3> eye = cameraPosition();
@@ -280,6 +370,7 @@ struct NavigationWorld::Impl {
                     if (left <= stopAt || r.stalled >= kStall) stop(r);
                 }
             }
+            if (!r.component->updatePosition) continue;  // the object is someone else's to move
             GameObject* o = w.resolve(r.object);
             const Vec3 to = fromArray(ag->npos) + Vec3{0, r.component->baseOffset, 0};
             if (to != r.written) {
@@ -335,7 +426,9 @@ struct NavigationWorld::Impl {
         const float extents[3] = {kSnapAcross, kSnapUp, kSnapAcross};
         dtPolyRef ref = 0;
         float nearest[3];
-        query->findNearestPoly(&at.x, extents, crowd->getFilter(0), &ref, nearest);
+        // Onto its own kinds of ground when they are near, else onto any.
+        query->findNearestPoly(&at.x, extents, filterOf(r), &ref, nearest);
+        if (!ref) query->findNearestPoly(&at.x, extents, crowd->getFilter(0), &ref, nearest);
         const bool going = !r.arrived;
         if (r.index >= 0) crowd->removeAgent(r.index);
         r.index = crowd->addAgent(ref ? nearest : &at.x, &r.params);
@@ -372,7 +465,9 @@ struct NavigationWorld::Impl {
         clearMesh();
         const StaticGeometry g = physics.staticGeometry();
         hadGeometry = !g.triangles.empty();
+        marks = areaMarks();
         const bool ok = build(g, s);
+        marks.clear();
         if (ok) {
             query.reset(dtAllocNavMeshQuery());
             query->init(mesh.get(), 2048);
@@ -384,6 +479,39 @@ struct NavigationWorld::Impl {
         }
         bakeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         return ok;
+    }
+
+    /// The shown area volumes laid out in the world, lowest priority first (later ones win).
+    std::vector<AreaMark> areaMarks() {
+        World& w = scene();
+        std::vector<AreaMark> out;
+        for (Component* c : w.componentsInCreationOrder()) {
+            const auto* v = dynamic_cast<const NavAreaVolume*>(c);
+            if (!v) continue;
+            const GameObject* o = w.resolve(v->object().id());
+            if (!o || !o->shownInScene || o->destroying) continue;
+            const Vec3 pos = w.worldPosition(*o), scale = w.worldScale(*o);
+            const Quat rot = w.worldRotation(*o);
+            const Vec3 half{std::abs(v->size.x * scale.x) / 2, std::abs(v->size.y * scale.y) / 2,
+                            std::abs(v->size.z * scale.z) / 2};
+            const Vec3 centre = pos + rot * Vec3{v->center.x * scale.x, v->center.y * scale.y, v->center.z * scale.z};
+            AreaMark m;
+            m.id = areaId(v->area);
+            m.priority = v->priority;
+            m.minY = centre.y - half.y;
+            m.maxY = centre.y + half.y;
+            m.lo[0] = m.lo[1] = 1e30f;
+            m.hi[0] = m.hi[1] = -1e30f;
+            for (const auto& [sx, sz] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
+                const Vec3 corner = centre + rot * Vec3{sx * half.x, 0, sz * half.z};
+                m.outline.insert(m.outline.end(), {corner.x, 0.0f, corner.z});
+                m.lo[0] = std::min(m.lo[0], corner.x), m.hi[0] = std::max(m.hi[0], corner.x);
+                m.lo[1] = std::min(m.lo[1], corner.z), m.hi[1] = std::max(m.hi[1], corner.z);
+            }
+            out.push_back(std::move(m));
+        }
+        std::stable_sort(out.begin(), out.end(), [](const AreaMark& a, const AreaMark& b) { return a.priority < b.priority; });
+        return out;
     }
 
     bool build(const StaticGeometry& g, const Navigation::BakeSettings& s) {
@@ -511,6 +639,12 @@ struct NavigationWorld::Impl {
                                  RC_NULL_AREA, *chf);
         }
         if (!rcErodeWalkableArea(&ctx, c.walkableRadius, *chf)) return false;
+        // Kinds of ground, marked on what erosion left walkable.
+        for (AreaMark& m : marks) {
+            if (m.hi[0] < c.bmin[0] || m.lo[0] > c.bmax[0] || m.hi[1] < c.bmin[2] || m.lo[1] > c.bmax[2]) continue;
+            rcMarkConvexPolyArea(&ctx, m.outline.data(), static_cast<int>(m.outline.size() / 3), m.minY, m.maxY, m.id,
+                                 *chf);
+        }
         if (!rcBuildDistanceField(&ctx, *chf)) return false;
         if (!rcBuildRegions(&ctx, *chf, c.borderSize, c.minRegionArea, c.mergeRegionArea)) return false;
         Owned<rcContourSet> contours(rcAllocContourSet());
@@ -522,7 +656,7 @@ struct NavigationWorld::Impl {
         if (!rcBuildPolyMeshDetail(&ctx, *poly, *chf, c.detailSampleDist, c.detailSampleMaxError, *detail)) return false;
         if (poly->npolys == 0 || poly->nverts >= 0xffff) return false;
         for (int i = 0; i < poly->npolys; ++i)
-            if (poly->areas[i] == RC_WALKABLE_AREA) poly->flags[i] = kWalkFlag;
+            if (poly->areas[i] != RC_NULL_AREA) poly->flags[i] = navAreaBit(kindOf(poly->areas[i]));
 
         dtNavMeshCreateParams p{};
         p.verts = poly->verts;
@@ -570,6 +704,8 @@ struct NavigationWorld::Impl {
     bool hadGeometry = false;
     std::vector<AgentRec> agents;
     std::vector<int> freeAgents;
+    std::vector<NavAreaMask> filterMasks{kEveryNavArea};  // by the crowd's filter slot
+    std::vector<AreaMark> marks;                          // while baking
     CrowdPacing pacing;
     ObjectId camera;
     int cameraLookIn = 0;
@@ -658,19 +794,33 @@ bool NavigationWorld::onNavMesh(const NavAgent& agent) const {
 }
 
 std::optional<Vec3> NavigationWorld::nearestPoint(Vec3 point, float maxDistance) const {
-    if (!impl_->query || !(maxDistance >= 0) || !std::isfinite(point.x + point.y + point.z)) return std::nullopt;
-    const float d = std::min(maxDistance, 1e4f);
-    const float extents[3] = {d, d, d};
-    dtQueryFilter all;  // every area, every walkable polygon
-    all.setIncludeFlags(0xffff);
+    return nearestPoint(point, maxDistance, kEveryNavArea);
+}
+
+std::optional<Vec3> NavigationWorld::nearestPoint(Vec3 point, float maxDistance, NavAreaMask areas) const {
     dtPolyRef ref = 0;
-    float nearest[3];
-    // Detour answers success with no polygon when nothing is in the box.
-    if (dtStatusFailed(impl_->query->findNearestPoly(&point.x, extents, &all, &ref, nearest)) || ref == 0)
+    return nearestOn(impl_->query.get(), point, maxDistance, areas, ref);
+}
+
+std::optional<NavArea> NavigationWorld::areaAt(Vec3 point, float maxDistance) const {
+    dtPolyRef ref = 0;
+    unsigned char id = 0;
+    if (!nearestOn(impl_->query.get(), point, maxDistance, kEveryNavArea, ref) || dtStatusFailed(impl_->mesh->getPolyArea(ref, &id)))
         return std::nullopt;
-    const Vec3 found = fromArray(nearest);
-    if (distance(found, point) > d + 1e-4f) return std::nullopt;
-    return found;
+    return kindOf(id);
+}
+
+std::vector<NavArea> NavigationWorld::pathAreas(const NavAgent& agent) const {
+    std::vector<NavArea> out;
+    if (agent.slot_ < 0 || !impl_->crowd) return out;
+    const Impl::AgentRec& r = impl_->agents[std::size_t(agent.slot_)];
+    if (r.index < 0) return out;
+    const dtPathCorridor& corridor = impl_->crowd->getAgent(r.index)->corridor;
+    for (int i = 0; i < corridor.getPathCount(); ++i) {
+        unsigned char id = 0;
+        if (dtStatusSucceed(impl_->mesh->getPolyArea(corridor.getPath()[i], &id))) out.push_back(kindOf(id));
+    }
+    return out;
 }
 
 bool NavigationWorld::hasMesh() const { return impl_->mesh != nullptr; }
@@ -740,6 +890,14 @@ namespace Navigation {
 std::optional<Vec3> nearestPoint(Vec3 point, float maxDistance) {
     auto* n = nav();
     return n ? n->nearestPoint(point, maxDistance) : std::nullopt;
+}
+std::optional<Vec3> nearestPoint(Vec3 point, float maxDistance, NavAreaMask areas) {
+    auto* n = nav();
+    return n ? n->nearestPoint(point, maxDistance, areas) : std::nullopt;
+}
+std::optional<NavArea> areaAt(Vec3 point, float maxDistance) {
+    auto* n = nav();
+    return n ? n->areaAt(point, maxDistance) : std::nullopt;
 }
 bool hasMesh() {
     auto* n = nav();

@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "platform/Navigation.h"
@@ -45,6 +47,10 @@ public:
     [[nodiscard]] bool onNavMesh(const NavAgent& agent) const;
 
     [[nodiscard]] std::optional<Vec3> nearestPoint(Vec3 point, float maxDistance) const;
+    [[nodiscard]] std::optional<Vec3> nearestPoint(Vec3 point, float maxDistance, NavAreaMask areas) const;
+    [[nodiscard]] std::optional<NavArea> areaAt(Vec3 point, float maxDistance) const;
+    /// The kinds of ground of the polygons along the agent's path now, from where it stands.
+    [[nodiscard]] std::vector<NavArea> pathAreas(const NavAgent& agent) const;
     [[nodiscard]] bool hasMesh() const;
     /// Bakes from the static colliders shown now and puts every agent on the new mesh.
     void rebuild();

@@ -9,6 +9,7 @@
 #include "city/AICarMove.h"
 #include "city/AIRandomCustomize.h"
 #include "city/AIRandomMovement.h"
+#include "city/CrowdSize.h"
 #include "city/EasyAIMove.h"
 #include "city/PeopleControl.h"
 #include "city/RandomColorAssign.h"
@@ -57,6 +58,38 @@ TEST_F(CityLife, PeopleArriveInWavesEveryRespawnTimeLessOneSecond) {
     frames(60 * 4);
     EXPECT_EQ(people(), 6u);
 
+}
+
+TEST_F(CityLife, SharesOfTheCrowdCarryPartsOfAPersonOnAndTakeEveryPointInTurn) {
+    // 300 people at a share of 1/160: 1.875 a wave, more points than any one wave uses.
+    CrowdSize::set(300, CrowdSize::kDefaultCars);
+    const TemplateRef walker = makeTemplate("walker", [](ObjectRef root) { root.setTag("Walker"); });
+    loadScene(2, [&] {
+        auto& spawner = createObject("spawner").add<PeopleControl>();
+        for (int p = 0; p < 8; ++p) {
+            ObjectRef point = createObject("point " + std::to_string(p));
+            point.setPosition({static_cast<float>(p) * 10, 0, 0});
+            spawner.Position.push_back(point);
+            spawner.AIPrefab.push_back(walker);
+        }
+        spawner.RespawnTime = 0.5f;  // a wave every frame
+        spawner.CrowdShare = 1.0f / 160.0f;
+    });
+    std::vector<std::size_t> perWave;
+    std::set<int> used;
+    std::size_t before = 0;
+    for (int wave = 0; wave < 8; ++wave) {
+        frames(1);
+        const auto walkers = findObjectsWithTag("Walker");
+        perWave.push_back(walkers.size() - before);
+        before = walkers.size();
+        for (ObjectRef w : walkers) used.insert(static_cast<int>(std::lround(w.position().x / 10)));
+    }
+    // Half a person rounds the first wave; the rest carries on: 2.375, 2.25, 2.125, 2, 1.875,
+    // 2.75, ... The first frame has the start's wave and its own.
+    EXPECT_EQ(perWave, (std::vector<std::size_t>{4, 2, 2, 1, 2, 2, 2, 2}));
+    CrowdSize::set(CrowdSize::kDefaultPeople, CrowdSize::kDefaultCars);
+    EXPECT_EQ(used.size(), 8u) << "small waves still reach every spawn point";
 }
 
 TEST_F(CityLife, ARespawnTimeOfASecondOrLessSpawnsEveryFrame) {

@@ -51,10 +51,10 @@ TEST_F(CityScene, PeopleArriveInWavesAndTrafficDrivesItsLoops) {
         for (ObjectRef o : findObjectsWithTag("AIPerson")) n += o.name() == "Pedestrian";
         return n;
     };
-    EXPECT_EQ(people(), 30u);  // six spawners of five, at start
+    EXPECT_EQ(people(), 32u);  // two on each of the sixteen blocks, at start
     const std::string before = run("pos Traffic Car 0");
     run("frames 960");  // 16 s: one more wave after 15 s
-    EXPECT_EQ(people(), 60u);
+    EXPECT_EQ(people(), 64u);
     EXPECT_NE(run("pos Traffic Car 0"), before);
 }
 

@@ -48,7 +48,7 @@ TEST_F(CrowdSizeTest, TheRunningCityFollowsTheTrafficAtOnceAndThePeopleByTheNext
         return n;
     };
     const std::size_t cars = count("Car"), people = pedestrians();
-    EXPECT_EQ(people, 30u) << "six spawners of five at the start";
+    EXPECT_EQ(people, 32u) << "a spawner on each of the sixteen blocks, two people each at the start";
 
     EXPECT_EQ(run("crowd 1200 37"), "ok");
     run("frames 2");
@@ -58,7 +58,8 @@ TEST_F(CrowdSizeTest, TheRunningCityFollowsTheTrafficAtOnceAndThePeopleByTheNext
     EXPECT_EQ(count("Car"), cars - 5 * 2) << "the newest go first";
 
     run("frames 900");  // past the next wave, 15 s on; nobody has lived out a lifetime yet
-    EXPECT_EQ(pedestrians(), people + 6 * 20) << "a wave is now a sixtieth of 1,200";
+    EXPECT_EQ(pedestrians(), people + 16 * 7)
+        << "a block's wave is now 7.5 of 1,200; the first wave's part of a person left over makes it 7.875";
 }
 
 }  // namespace
