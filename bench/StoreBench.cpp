@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/FrameTurns.h"
 #include "engine/store/SqliteStore.h"
 
 namespace {
@@ -153,7 +154,8 @@ private:
 // Simulated frames for three seconds with a writer and checkpoints running behind them.
 // Arguments: keys in the save, writes per frame, frame length and the frame's work in
 // microseconds. A frame does its writes, works on (reading the clock) until its work is done,
-// hands its writes over, then sleeps until the next frame as the front end does.
+// hands its writes over, then sleeps until the next frame as the front end does; like the
+// engine's game thread it takes frame-long turns.
 // - {50000, 200, 1000, 1000}: frames that never sleep grow the WAL fast; the writer then only
 //   gets the core when the scheduler takes it from the game thread.
 // - {50000, 200, 16667, 2000} and {.., 4000}: 60 frames a second of 2 and 4 ms of work, shorter
@@ -166,6 +168,7 @@ private:
 // when they have to share. Each frame starts with the map cold in the caches, so p50 and p99
 // here are dominated by memory misses that a getInt in its place pays as well.
 void BM_StoreSetIntDuringCheckpoints(benchmark::State& state) {
+    rh::askForFrameLongTurns();  // as the engine does for the game thread
     BenchDir dir;
     auto store = openStore(dir);
     const auto keys = makeKeys(static_cast<int>(state.range(0)));

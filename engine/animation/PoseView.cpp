@@ -10,8 +10,9 @@
 namespace rh {
 namespace {
 
-// Frames between looks for a newly shown camera; one hidden or going away is replaced at once.
-constexpr int kLookEvery = 10;
+// Frames between looks for a newly shown camera (a look walks every object in the scene); one
+// hidden or going away is replaced at once.
+constexpr int kLookEvery = 60;
 // Width over height of the widest screen the game is played on, with room to spare (phones in
 // landscape reach about 2.2).
 constexpr float kWidestAspect = 2.4f;
