@@ -5,6 +5,7 @@
 
 #include "engine/ButtonBindings.h"
 #include "engine/EngineTypes.h"
+#include "engine/FrameTurns.h"
 #include "engine/HeapTrim.h"
 #include "engine/MemorySettings.h"
 #include "engine/ads/TestAdService.h"
@@ -20,6 +21,7 @@ Engine::Engine(EngineOptions options)
     assert(current_ == nullptr && "one engine per process at a time");
     current_ = this;
     if (!store_) store_ = std::make_unique<MemorySettings>();
+    askForFrameLongTurns();
     declareEngineTypes(TypeRegistry::instance());
     qualityLevels = {{"Low", 0.5f, 512}, {"Medium", 0.75f, 1024}, {"High", 1.0f, 2048}, {"Ultra", 1.0f, 4096}};
     // Physics steps before navigation moves its agents each frame; navigation bakes from the

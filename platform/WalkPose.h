@@ -3,12 +3,14 @@
 #include <vector>
 
 #include "platform/Animator.h"
+#include "platform/EngineModule.h"
 
 namespace rh {
 
 /// The pose code of a low-poly person: swings its legs and arms by its animator's parameters.
 /// "Forward" (0 to 1) sets the stride, any of the run parameters makes it run, and the death
-/// parameter lays the body down. Limbs swing about their own X axis from their rest pose.
+/// parameter lays the body down. Limbs swing about their own X axis from their rest pose, and
+/// only while the figure may be on screen: out of sight the stride goes on without them.
 class WalkPose : public Component {
 public:
     AnimatorRef animator;  ///< the animator it reads; the one on its own object when left empty
@@ -35,6 +37,7 @@ private:
     };
     std::vector<Rest> rest_;
     Quat bodyRest_;
+    EngineModule* view_ = nullptr;  // what the camera sees, the engine's own
     float phase_ = 0;
     float fall_ = 0;
     // What the limbs and body were last set to, so a person standing still writes nothing.

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/PoseView.h"
 #include "platform/Time.h"
 
 namespace rh {
 namespace {
+
+// How far round its object a figure's limbs and their shadows reach, in metres: a person and
+// the shadow a low sun throws of them.
+constexpr float kReach = 4.0f;
 
 /// A turn of deg degrees about the X axis, built straight from its half angle.
 Quat aboutX(float deg) {
@@ -22,6 +27,7 @@ void WalkPose::onStart() {
     bodyRest_ = body.localRotation();
     rest_.clear();
     posed_ = false;
+    view_ = &EngineModules::get<PoseView>();
     for (ObjectRef limb : {leftLeg, rightLeg, leftArm, rightArm}) rest_.push_back({limb, limb.localRotation()});
 }
 
@@ -45,13 +51,14 @@ void WalkPose::onFrame() {
         phase_ = 0;  // at rest the limbs hang straight
     }
     const float swing = std::sin(phase_) * swingDegrees * std::min(stride, runFactor);
-    if (!posed_ || swing != posedSwing_) {
-        const float angles[4] = {swing, -swing, -swing * 0.8f, swing * 0.8f};  // arms against legs
-        for (std::size_t i = 0; i < rest_.size(); ++i) rest_[i].limb.setLocalRotation(rest_[i].rotation * aboutX(angles[i]));
-    }
+    // The body is laid down whether seen or not (it may carry colliders); limbs only in sight.
+    posedFall_ = fall_;
+    if (posed_ && swing == posedSwing_) return;
+    if (posed_ && view_ && !static_cast<PoseView*>(view_)->maySee(object().position(), kReach)) return;
+    const float angles[4] = {swing, -swing, -swing * 0.8f, swing * 0.8f};  // arms against legs
+    for (std::size_t i = 0; i < rest_.size(); ++i) rest_[i].limb.setLocalRotation(rest_[i].rotation * aboutX(angles[i]));
     posed_ = true;
     posedSwing_ = swing;
-    posedFall_ = fall_;
 }
 
 }  // namespace rh

@@ -2,21 +2,62 @@
 
 #if defined(__linux__)
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cstdint>
 #endif
 
 namespace rh {
 
-bool lowerThisThreadsPriority() {
 #if defined(__linux__)
-    // On Linux a nice value belongs to one thread: the thread's own id leaves the game thread be.
-    const auto self = static_cast<id_t>(syscall(SYS_gettid));
-    // Not idle scheduling: on a core kept busy by other programs it could starve the writer
-    // past the 50 ms in which a change must reach the disk.
-    return setpriority(PRIO_PROCESS, self, 19) == 0;
+namespace {
+
+// The kernel's argument to sched_setattr (linux/sched/types.h), which the C library does not wrap.
+struct SchedAttr {
+    std::uint32_t size;
+    std::uint32_t policy;
+    std::uint64_t flags;
+    std::int32_t nice;
+    std::uint32_t priority;
+    std::uint64_t runtime;
+    std::uint64_t deadline;
+    std::uint64_t period;
+};
+
+// A writer woken on a core busy with other programs is picked sooner when it asks for short
+// turns (kernels that know the request, 6.12 on; older ones ignore it). It runs no more
+// often for that: its nice value keeps its share.
+constexpr std::uint64_t kShortTurnNs = 100'000;
+
+}  // namespace
+#endif
+
+bool lowerThisThreadsPriority(BackgroundPriority priority) {
+#if defined(__linux__)
+    // Batch or idle scheduling: a thread woken by the game thread's hand-over, or by its own
+    // timer, waits for the game thread to sleep or use up its time slice instead of taking the
+    // core at once. A nice value belongs to one thread: the thread's own id leaves the game
+    // thread be.
+    const auto self = static_cast<pid_t>(syscall(SYS_gettid));
+    SchedAttr attr{};
+    attr.size = sizeof attr;
+    attr.policy = priority == BackgroundPriority::kIdle ? SCHED_IDLE : SCHED_BATCH;
+    attr.nice = 19;
+    attr.runtime = priority == BackgroundPriority::kIdle ? 0 : kShortTurnNs;
+    bool scheduled = syscall(SYS_sched_setattr, self, &attr, 0u) == 0;
+    if (!scheduled) {
+        // A kernel that refuses the short turns still takes the policy.
+        const sched_param none{};
+        scheduled = pthread_setschedparam(pthread_self(), static_cast<int>(attr.policy), &none) == 0;
+    }
+    // Idle scheduling leaves the nice value as it was; set it for both, so the thread stays
+    // at the bottom should something move it back to normal scheduling.
+    return setpriority(PRIO_PROCESS, static_cast<id_t>(self), 19) == 0 && scheduled;
 #else
+    (void)priority;
     return false;
 #endif
 }

@@ -14,11 +14,10 @@ namespace {
 
 using namespace std::chrono_literals;
 // Tries a frame makes for the writer's lock before it leaves its changes to the next frame.
+// Never a yield between them: on one core that hands the rest of the game thread's time
+// slice to the writer.
 constexpr int kOfferAttempts = 64;
-// While writes flow the writer polls, so the game thread never pays for a wake-up;
-// a change waits at most one interval before its commit starts.
-constexpr auto kPollInterval = 2ms;
-// After this long without a commit the writer sleeps until the next change wakes it.
+// After this long without a commit the writer folds the WAL into the file if it grew.
 constexpr auto kQuietPeriod = 50ms;
 constexpr auto kFirstBackoff = 50ms;
 constexpr auto kMaxBackoff = 1000ms;
@@ -44,7 +43,9 @@ void BatchWriter::start() {
     try {
         thread_ = std::thread([this] {
             nameThisThread("rh-store-write");
-            lowerThisThreadsPriority();
+            // Not idle: on a core kept busy by other programs that could hold a change back
+            // past the 50 ms in which it must reach the disk.
+            lowerThisThreadsPriority(BackgroundPriority::kLow);
             run();
         });
         running_ = true;
@@ -83,7 +84,8 @@ bool BatchWriter::offer(std::vector<Change>& changes) {
     // The writer holds the lock only for a swap, so a few quick tries almost always get it; a
     // writer preempted while holding it costs the frame no more than those tries.
     std::unique_lock lock(mutex_, std::defer_lock);
-    for (int attempt = 0; attempt < kOfferAttempts && !lock.try_lock(); ++attempt) std::this_thread::yield();
+    for (int attempt = 0; attempt < kOfferAttempts && !lock.try_lock(); ++attempt) {
+    }
     if (!lock.owns_lock()) return false;
     const bool wake = takeLocked(changes);
     lock.unlock();
@@ -121,22 +123,27 @@ void BatchWriter::run() {
     DbStatus lastFailure;
     std::size_t lost = 0;
 
+    bool checkpointAsked = true;
     for (;;) {
         if (pending_.empty() && batch_.empty()) {
             flushRequested_ = false;
             if (stopping_) break;
-            if (Clock::now() - lastCommit < kQuietPeriod) {
-                wakeCv_.wait_for(lock, kPollInterval, interrupted);
+            // Asleep until a frame hands changes over. The frame does that just before it waits
+            // for the next one, so the commit runs while the game thread has nothing to do,
+            // instead of on a timer of its own in the middle of a frame.
+            awake_ = false;
+            const auto wanted = [this] { return !pending_.empty() || stopping_ || flushRequested_; };
+            if (checkpointAsked) {
+                wakeCv_.wait(lock, wanted);
+            } else if (!wakeCv_.wait_until(lock, lastCommit + kQuietPeriod, wanted)) {
+                awake_ = true;
+                checkpointAsked = true;
+                lock.unlock();
+                requestCheckpointIfDirty();
+                lock.lock();
                 continue;
             }
-            lock.unlock();
-            requestCheckpointIfDirty();
-            lock.lock();
-            if (!pending_.empty() || interrupted()) continue;
-            awake_ = false;
-            wakeCv_.wait(lock, [this] { return !pending_.empty() || stopping_ || flushRequested_; });
             awake_ = true;
-            lastCommit = Clock::now();
             continue;
         }
         if (!batch_.empty() && !interrupted() && Clock::now() < retryAt) {
@@ -163,6 +170,7 @@ void BatchWriter::run() {
 
         lock.lock();
         lastCommit = Clock::now();
+        checkpointAsked = false;
         if (status.ok()) {
             savedSeq_ = seq;
         } else {
@@ -176,7 +184,6 @@ void BatchWriter::run() {
             lost = unsaved;
             break;
         }
-        if (status.ok() && !interrupted()) wakeCv_.wait_for(lock, kPollInterval, interrupted);
     }
 
     running_ = false;
@@ -215,14 +222,19 @@ int BatchWriter::onWalCommit(void* self, sqlite3* /*db*/, const char* /*name*/, 
 
 void BatchWriter::requestCheckpointIfLarge() {
     if (walPages_ < walPagesAtRequest_) walPagesAtRequest_ = 0;  // the WAL started over
-    if (walPages_ - walPagesAtRequest_ < kCheckpointPages) return;
-    walPagesAtRequest_ = walPages_;
+    const bool grown = walPages_ - walPagesAtRequest_ >= kCheckpointPages;
+    // One the checkpointer put off as too soon is asked again with every commit, so that it
+    // starts right after one.
+    if (!grown && !checkpointer_.pending()) return;
+    if (grown) walPagesAtRequest_ = walPages_;
     checkpointer_.request();
 }
 
 void BatchWriter::requestCheckpointIfDirty() {
     if (walPages_ < walPagesAtRequest_) walPagesAtRequest_ = 0;
-    if (walPages_ == walPagesAtRequest_) return;
+    // A request the checkpointer put off as too soon is asked again, or it would wait for
+    // the next burst of writes.
+    if (walPages_ == walPagesAtRequest_ && !checkpointer_.pending()) return;
     walPagesAtRequest_ = walPages_;
     checkpointer_.request();
 }

@@ -37,7 +37,8 @@ public:
     using Change = std::pair<const std::string*, std::int32_t>;
     /// Takes a run of changes, in the order they were written, and leaves changes empty
     /// (possibly with the capacity of an earlier run, so steady use never allocates).
-    /// Never touches the disk; wakes the writer only when it sleeps.
+    /// Never touches the disk; wakes the writer only when it sleeps (it sleeps between commits,
+    /// so the frame's hand-over starts the next one while the game thread waits for its frame).
     void enqueue(std::vector<Change>& changes);
     /// As enqueue, but never waits for the writer: while the writer holds the queue (it runs at
     /// a low priority, so it may be held up there), answers false and leaves changes as they
@@ -79,7 +80,7 @@ private:
     std::uint64_t queuedSeq_ = 0;     // changes queued so far
     std::uint64_t savedSeq_ = 0;      // changes committed so far
     std::uint64_t failedCommits_ = 0;
-    bool awake_ = true;               // false only while the writer sleeps without polling
+    bool awake_ = true;               // false while the writer sleeps until changes come
     bool flushRequested_ = false;
     bool stopping_ = false;
     bool running_ = false;

@@ -23,7 +23,8 @@ void Checkpointer::start() {
     try {
         thread_ = std::thread([this] {
             nameThisThread("rh-checkpoint");
-            lowerThisThreadsPriority();
+            // Saved progress is safe in the WAL already, so a checkpoint may wait for a free core.
+            lowerThisThreadsPriority(BackgroundPriority::kIdle);
             run();
         });
     } catch (const std::system_error& error) {
@@ -35,10 +36,15 @@ void Checkpointer::start() {
 void Checkpointer::request() {
     {
         const std::lock_guard lock(mutex_);
-        if (requested_) return;
         requested_ = true;
+        ++asks_;
     }
     cv_.notify_one();
+}
+
+bool Checkpointer::pending() {
+    const std::lock_guard lock(mutex_);
+    return requested_;
 }
 
 void Checkpointer::stop() {
@@ -52,14 +58,18 @@ void Checkpointer::stop() {
 
 void Checkpointer::run() {
     std::unique_lock lock(mutex_);
+    std::uint64_t seen = 0;
+    auto last = std::chrono::steady_clock::now() - kMinGap;
     for (;;) {
-        cv_.wait(lock, [this] { return requested_ || stopping_; });
+        cv_.wait(lock, [&] { return (requested_ && asks_ != seen) || stopping_; });
         if (stopping_) break;
+        seen = asks_;
+        if (std::chrono::steady_clock::now() - last < kMinGap) continue;
         requested_ = false;
         lock.unlock();
         checkpointOnce();
         lock.lock();
-        cv_.wait_for(lock, kMinGap, [this] { return stopping_; });
+        last = std::chrono::steady_clock::now();
     }
     lock.unlock();
     db_.close();

@@ -22,8 +22,13 @@ public:
 
     /// Starts the thread; logs when it cannot be started.
     void start();
-    /// Asks for a checkpoint soon; requests made while one is pending are merged.
+    /// Asks for a checkpoint soon; requests made while one is pending are merged. One asked for
+    /// too soon after the last waits for the next request rather than for a timer: the writer
+    /// asks right after its commits, while the game thread waits for its next frame, and a
+    /// checkpoint started then stays out of the frames.
     void request();
+    /// Whether a request is waiting for its checkpoint.
+    [[nodiscard]] bool pending();
     /// Stops the thread; its connection closes there, which checkpoints once more when
     /// it is the last one on the file.
     void stop();
@@ -40,6 +45,7 @@ private:
     std::mutex mutex_;
     std::condition_variable cv_;
     bool requested_ = false;
+    std::uint64_t asks_ = 0;  // requests so far, merged or not
     bool stopping_ = false;
     std::atomic<std::uint64_t> completed_{0};
     SqliteConnection db_;  // checkpoint thread only

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Animator.h"
+#include "platform/Camera.h"
 #include "platform/Time.h"
 #include "platform/WalkPose.h"
 #include "tests/support/EngineFixture.h"
@@ -176,6 +177,93 @@ TEST_F(WalkPoses, DeathLaysTheBodyDownAndStopsTheLegs) {
     EXPECT_FLOAT_EQ(pose->fallen(), 1.0f);
     EXPECT_NEAR(angleBetween(person.localRotation(), Quat::identity()), 90.0f, 0.5f);
     EXPECT_LT(swingOf(pose->leftLeg, Quat::identity()), 0.01f);
+}
+
+
+/// Walkers round a camera at the origin looking down +Z (60 degrees high, 1,000 m far).
+class WalkPosesInView : public EngineFixture {
+protected:
+    struct Walker {
+        ObjectRef object;
+        WalkPose* pose;
+    };
+    void build(bool withCamera, const std::vector<Vec3>& places) {
+        loadScene(0, [&] {
+            if (withCamera) {
+                camera = createObject("Camera");
+                camera.add<Camera>();
+            }
+            for (const Vec3 at : places) {
+                ObjectRef person = createObject("Person");
+                person.setPosition(at);
+                person.add<Animator>().setFloat("Forward", 1.0f);
+                auto& pose = person.add<WalkPose>();
+                pose.leftLeg = person.createChild("LeftLeg");
+                pose.rightLeg = person.createChild("RightLeg");
+                pose.leftArm = person.createChild("LeftArm");
+                pose.rightArm = person.createChild("RightArm");
+                walkers.push_back({person, &pose});
+            }
+        });
+    }
+    /// Whether the limbs swing over the next frames: the leg moves from frame to frame.
+    bool swings(const Walker& w) {
+        float moved = 0;
+        Quat last = w.pose->leftLeg.localRotation();
+        for (int i = 0; i < 10; ++i) {
+            frames(1);
+            moved = std::max(moved, angleBetween(w.pose->leftLeg.localRotation(), last));
+            last = w.pose->leftLeg.localRotation();
+        }
+        return moved > 0.5f;
+    }
+    ObjectRef camera;
+    std::vector<Walker> walkers;
+};
+
+TEST_F(WalkPosesInView, LimbsSwingOnlyWhereTheCameraMaySeeThem) {
+    struct Case {
+        const char* where;
+        Vec3 at;
+        bool posed;
+    };
+    const Case cases[] = {
+        {"ahead", {0, 0, 20}, true},
+        {"at the side of a wide screen", {24, 0, 20}, true},
+        {"just behind, shadow reaching into view", {0, 0, -2}, true},
+        {"well behind", {0, 0, -30}, false},
+        {"far to the side", {60, 0, 5}, false},
+        {"beyond the far clip", {0, 0, 1100}, false},
+    };
+    std::vector<Vec3> places;
+    for (const Case& c : cases) places.push_back(c.at);
+    build(true, places);
+    frames(2);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(swings(walkers[i]), cases[i].posed) << cases[i].where;
+        // The stride goes on out of sight, so nobody starts from the rest when seen again.
+        EXPECT_GT(walkers[i].pose->phase(), 0.0f) << cases[i].where;
+    }
+}
+
+TEST_F(WalkPosesInView, AWalkerComingIntoViewIsPosedInItsFirstFrameThere) {
+    build(true, {{0, 0, -30}});
+    const Walker& w = walkers[0];
+    frames(10);
+    const Quat frozen = w.pose->leftLeg.localRotation();
+    frames(5);
+    EXPECT_LT(angleBetween(w.pose->leftLeg.localRotation(), frozen), 0.01f) << "unposed out of sight";
+
+    camera.setRotation(Quat::euler(0, 180, 0));  // the camera turns round to it
+    frames(1);
+    const float swing = std::sin(w.pose->phase()) * 35.0f;
+    EXPECT_NEAR(angleBetween(w.pose->leftLeg.localRotation(), Quat::euler(swing, 0, 0)), 0.0f, 0.05f);
+}
+
+TEST_F(WalkPosesInView, WithoutACameraEveryoneIsPosed) {
+    build(false, {{0, 0, -30}, {0, 0, 5000}});
+    frames(2);
+    for (const Walker& w : walkers) EXPECT_TRUE(swings(w));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #if defined(__linux__)
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
@@ -169,32 +171,37 @@ TEST(StoreHandOver, WriterAndCheckpointThreadsRunAtTheLowestPriorityAndTheGameTh
     TempDir dir;
     const int gameThread = static_cast<int>(syscall(SYS_gettid));
     const int gameNice = niceOf(gameThread);
+    const int gamePolicy = sched_getscheduler(gameThread);
     ASSERT_NE(gameNice, -100);
     const std::set<int> before = threadIds();
     LogCapture log;
     auto store = openStore(dir.path() / "progress.db", log);
 
-    std::vector<int> storeThreads;
+    // The writer must not take the core from a frame when it wakes, yet keep its share on a busy
+    // core; the checkpointer may wait for an idle one.
+    const std::map<std::string, int> wanted = {{"rh-store-write", SCHED_BATCH}, {"rh-checkpoint", SCHED_IDLE}};
+    std::map<std::string, int> policies;
     std::vector<int> nices;
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     do {
-        storeThreads.clear();
+        policies.clear();
         nices.clear();
         for (const int tid : threadIds()) {
             // Only the store's own: a sanitizer's runtime may start a thread of its own here.
-            if (before.count(tid) == 0 && nameOf(tid).starts_with("rh-")) {
-                storeThreads.push_back(tid);
+            if (const std::string name = nameOf(tid); before.count(tid) == 0 && name.starts_with("rh-")) {
+                policies[name] = sched_getscheduler(tid);
                 nices.push_back(niceOf(tid));
             }
         }
         // Each thread lowers itself as it starts, so give them a moment.
-        if (storeThreads.size() == 2 && nices == std::vector<int>{19, 19}) break;
+        if (policies == wanted && nices == std::vector<int>{19, 19}) break;
         std::this_thread::sleep_for(1ms);
     } while (std::chrono::steady_clock::now() < deadline);
 
-    EXPECT_EQ(storeThreads.size(), 2U) << "the writer and the checkpointer";
-    EXPECT_THAT(nices, testing::Each(19));
+    EXPECT_EQ(policies, wanted);
+    EXPECT_THAT(nices, testing::ElementsAre(19, 19));
     EXPECT_EQ(niceOf(gameThread), gameNice);
+    EXPECT_EQ(sched_getscheduler(gameThread), gamePolicy);
 }
 #endif
 

@@ -1,0 +1,79 @@
+#include "engine/animation/PoseView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "platform/Camera.h"
+#include "platform/Time.h"
+
+namespace rh {
+namespace {
+
+// Frames between looks for a newly shown camera (a look walks every object in the scene); one
+// hidden or going away is replaced at once.
+constexpr int kLookEvery = 60;
+// Width over height of the widest screen the game is played on, with room to spare (phones in
+// landscape reach about 2.2).
+constexpr float kWidestAspect = 2.4f;
+
+const Camera* cameraOn(const GameObject& o) {
+    for (const auto& owned : o.components)
+        if (const auto* cam = dynamic_cast<const Camera*>(owned.get())) return cam;
+    return nullptr;
+}
+
+}  // namespace
+
+void PoseView::refresh(World& world) {
+    const GameObject* c = world.resolve(camera_);
+    const bool gone = camera_ != ObjectId{} && (!c || !c->shownInScene || c->destroying);
+    if (--lookIn_ <= 0 || gone) {
+        lookIn_ = kLookEvery;
+        camera_ = {};
+        int depth = 0;
+        // Cameras sit on objects of their own at the top of the scene.
+        for (ObjectId id : world.roots()) {
+            const GameObject* o = world.resolve(id);
+            if (!o || !o->shownInScene || o->destroying) continue;
+            if (const Camera* cam = cameraOn(*o); cam && (camera_ == ObjectId{} || cam->depth > depth)) {
+                camera_ = id;
+                depth = cam->depth;
+            }
+        }
+        c = world.resolve(camera_);
+    }
+    const Camera* cam = c ? cameraOn(*c) : nullptr;
+    seeing_ = cam != nullptr;
+    if (!seeing_) return;
+    eye_ = world.worldPosition(*c);
+    forward_ = world.worldRotation(*c) * Vec3::forward();
+    // The cone through the corners of the screen.
+    const float tanHalfHeight = std::tan(std::clamp(cam->fieldOfView, 1.0f, 179.0f) * 0.5f * kDegToRad);
+    const float half = std::atan(tanHalfHeight * std::sqrt(1.0f + kWidestAspect * kWidestAspect));
+    sinHalf_ = std::sin(half);
+    cosHalf_ = std::cos(half);
+    far_ = cam->farClip;
+}
+
+bool PoseView::maySee(Vec3 position, float radius) {
+    if (const std::uint64_t now = Time::frameCount(); now != frame_) {
+        frame_ = now;
+        Engine* engine = Engine::current();
+        seeing_ = false;
+        if (engine) refresh(engine->world());
+    }
+    if (!seeing_) return true;
+    const Vec3 d = position - eye_;
+    const float distSq = d.x * d.x + d.y * d.y + d.z * d.z;
+    if (distSq <= radius * radius) return true;
+    const float dist = std::sqrt(distSq);
+    if (dist > far_ + radius) return false;
+    const float along = d.x * forward_.x + d.y * forward_.y + d.z * forward_.z;
+    if (along < -radius) return false;
+    // Distance from the cone's side, outward positive.
+    const float across = std::sqrt(std::max(distSq - along * along, 0.0f));
+    return across * cosHalf_ - along * sinHalf_ <= radius;
+}
+
+}  // namespace rh
