@@ -6,6 +6,7 @@
 
 #include "content/CarModels.h"
 #include "content/ModelParts.h"
+#include "content/Scenery.h"
 #include "effects/ObjectCloseTimer.h"
 #include "effects/ObjectFadeIn.h"
 #include "effects/ObjectScale.h"
@@ -24,7 +25,6 @@ constexpr int kSegments = 5;
 constexpr std::int32_t kLoadingSeconds = 5;
 
 using ModelParts::addRenderer;
-using ModelParts::look;
 
 }  // namespace
 
@@ -38,11 +38,17 @@ void buildStartScene() {
     sun.add<Light>();
     sun.setEulerAngles({50, 150, 0});
 
+    // Fields, woods and a far town that run on past the fog: no edge to the world.
     ObjectRef ground = createObject("Ground");
-    addRenderer(ground, Meshes::plane({60, 60}), look("start ground", 0x6fa84f));
+    addRenderer(ground, Meshes::plane({3000, 3000}), Scenery::surface("start ground", 0x6fa84f, "lawn")).castShadows =
+        false;
     ObjectRef road = createObject("Road");
     road.setPosition({0, 0.01f, 0});
-    addRenderer(road, Meshes::plane({8, 60}), look("start asphalt", 0x3a3d42));
+    addRenderer(road, Meshes::plane({8, 3000}), Scenery::surface("start asphalt", 0x474a50, "asphalt-worn")).castShadows =
+        false;
+    const Scenery::Kit kit = Scenery::kit();
+    Scenery::treesAlong(ground, kit, {{0, 0, 400}, {0, 0, -400}}, 9, 40, 9, 21);
+    Scenery::woods(ground, kit, {}, 45, 140, 120, 23);
 
     ObjectRef turntable = createObject("Turntable");
     turntable.add<RotateMISC>().Y = 25;
