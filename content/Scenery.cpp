@@ -98,15 +98,14 @@ const char* facadeTexture(Facade kind) {
 
 Kit kit() {
     Kit k;
-    k.trunk = Meshes::cylinder(0.5f, 1.0f, 7);
-    const MeshRef ball = Meshes::sphere(1.0f, 9, 6);
+    k.trunk = Meshes::cylinder(0.5f, 1.0f, 6);
+    const MeshRef ball = Meshes::sphere(1.0f, 7, 5);
     k.crowns[0] = Meshes::combine("broadleaf crown",
                                   {{lumpy(ball, 0.14f, "crown lump"), {0, 4.3f, 0}, {}, {2.3f, 1.9f, 2.3f}},
-                                   {lumpy(ball, 0.18f, "crown lump small"), {0.9f, 3.6f, 0.5f}, {}, {1.3f, 1.1f, 1.3f}},
-                                   {lumpy(ball, 0.18f, "crown lump small"), {-0.8f, 5.2f, -0.4f}, {}, {1.2f, 1.0f, 1.2f}}});
-    k.crowns[1] = Meshes::combine("conifer crown", {{cone(2.1f, 3.2f, 9), {0, 1.4f, 0}, {}},
-                                                    {cone(1.6f, 2.8f, 9), {0, 3.0f, 0}, Quat::euler(0, 20, 0)},
-                                                    {cone(1.05f, 2.5f, 8), {0, 4.6f, 0}, Quat::euler(0, 40, 0)}});
+                                   {lumpy(ball, 0.18f, "crown lump small"), {0.9f, 3.7f, 0.6f}, {}, {1.4f, 1.2f, 1.4f}}});
+    k.crowns[1] = Meshes::combine("conifer crown", {{cone(2.1f, 3.2f, 8), {0, 1.4f, 0}, {}},
+                                                    {cone(1.6f, 2.8f, 7), {0, 3.0f, 0}, Quat::euler(0, 20, 0)},
+                                                    {cone(1.05f, 2.5f, 6), {0, 4.6f, 0}, Quat::euler(0, 40, 0)}});
     k.crowns[2] = Meshes::combine("poplar crown", {{lumpy(ball, 0.12f, "crown lump"), {0, 5.0f, 0}, {}, {1.25f, 3.4f, 1.25f}}});
     k.bark = surface("bark", 0x6b4a2f, "bark");
     k.leaves = {surface("leaves", 0x4f8f3a, "leaves"), surface("pine needles", 0x2f6b43, "leaves"),

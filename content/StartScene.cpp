@@ -3,6 +3,7 @@
 #include "content/StartScene.h"
 
 #include <string>
+#include <vector>
 
 #include "content/CarModels.h"
 #include "content/ModelParts.h"
@@ -46,6 +47,13 @@ void buildStartScene() {
     road.setPosition({0, 0.01f, 0});
     addRenderer(road, Meshes::plane({8, 3000}), Scenery::surface("start asphalt", 0x474a50, "asphalt-worn")).castShadows =
         false;
+    std::vector<Meshes::Part> paint;
+    for (float side : {-1.0f, 1.0f}) paint.push_back({Meshes::box({0.15f, 0.01f, 3000}), {side * 3.6f, 0, 0}, {}});
+    for (float z = -600; z < 600; z += 7) paint.push_back({Meshes::box({0.15f, 0.01f, 3}), {0, 0, z}, {}});
+    ObjectRef lines = createObject("Road Lines");
+    lines.setPosition({0, 0.02f, 0});
+    addRenderer(lines, Meshes::combine("start road lines", paint), ModelParts::look("start road paint", 0xf2f2ee))
+        .castShadows = false;
     const Scenery::Kit kit = Scenery::kit();
     Scenery::treesAlong(ground, kit, {{0, 0, 400}, {0, 0, -400}}, 9, 40, 9, 21);
     Scenery::woods(ground, kit, {}, 45, 140, 120, 23);

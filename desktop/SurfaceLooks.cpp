@@ -249,18 +249,19 @@ Texel asphaltWorn(float u, float v) {
     if (grain > 0.985f) k += 0.12f;  // pale stones in the mix
     // Worn lighter where wheels run, in broad soft bands.
     k += 0.05f * fbm(u, v, 2, 2, 17);
-    // Patches of newer, darker tar with sharp edges.
-    for (int p = 0; p < 3; ++p) {
+    // Patches of newer, darker tar, their edges a little soft.
+    for (int p = 0; p < 2; ++p) {
         const std::uint32_t h = hash(p, 0, 19);
-        const float du = around(u, unit(h)), dv = around(v, unit(h >> 16));
-        const float hw = 0.06f + 0.08f * unit(h * 7u), hh = 0.05f + 0.1f * unit(h * 13u);
-        if (std::abs(du) < hw && std::abs(dv) < hh) k = 0.7f + 0.06f * n;
+        const float du = std::abs(around(u, unit(h))), dv = std::abs(around(v, unit(h >> 16)));
+        const float hw = 0.05f + 0.07f * unit(h * 7u), hh = 0.04f + 0.08f * unit(h * 13u);
+        const float inside = std::clamp((std::min(hw - du, hh - dv)) * 120.0f, 0.0f, 1.0f);
+        k += (0.74f + 0.06f * n - k) * inside * 0.7f;
     }
-    // Cracks where the surface is old.
-    if (fbm(u, v, 3, 2, 23) > 0.6f && cellBorder(u, v, 5, 29) < 0.022f) k *= 0.72f;
+    // Hairline cracks, only where the surface is oldest.
+    if (fbm(u, v, 3, 2, 23) > 0.66f && cellBorder(u, v, 5, 29) < 0.012f) k *= 0.86f;
     // Oil drops.
     const float oil = fbm(u, v, 16, 2, 31);
-    if (oil > 0.78f) k *= 0.86f;
+    if (oil > 0.8f) k *= 0.93f;
     return grey(std::clamp(k, 0.0f, 1.0f));
 }
 

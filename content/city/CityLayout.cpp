@@ -318,7 +318,7 @@ Built build() {
     }
     buildLamps(city, looks);
     // Beyond the wall: woods on the verge, then a far-off town whose roofs close every street.
-    Scenery::woods(city, looks.kit, {}, kHalfSize + 4, kHalfSize + 28, 90, 7);
+    Scenery::woods(city, looks.kit, {}, kHalfSize + 4, kHalfSize + 28, 40, 7);
     Scenery::backdrop(city, looks.kit, {}, kHalfSize, 40, 110, 11);
     return built;
 }
