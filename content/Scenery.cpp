@@ -76,6 +76,17 @@ MeshRef cone(float radius, float height, int sides) {
     return std::make_shared<const Mesh>(std::move(m));
 }
 
+float distanceToLine(Vec3 p, const std::vector<Vec3>& line) {
+    float best = 1e9f;
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+        const Vec3 a{line[i].x, 0, line[i].z}, b{line[i + 1].x, 0, line[i + 1].z};
+        const Vec3 ab = b - a;
+        const float t = std::clamp(dot(Vec3{p.x, 0, p.z} - a, ab) / std::max(dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+        best = std::min(best, distance(Vec3{p.x, 0, p.z}, a + ab * t));
+    }
+    return best;
+}
+
 struct TreeShape {
     Vec3 trunk;  // radius scale, height, radius scale
 };
@@ -181,19 +192,6 @@ void backdrop(ObjectRef parent, const Kit& kit, Vec3 centre, float half, float f
         }
     }
 }
-
-namespace {
-float distanceToLine(Vec3 p, const std::vector<Vec3>& line) {
-    float best = 1e9f;
-    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-        const Vec3 a{line[i].x, 0, line[i].z}, b{line[i + 1].x, 0, line[i + 1].z};
-        const Vec3 ab = b - a;
-        const float t = std::clamp(dot(Vec3{p.x, 0, p.z} - a, ab) / std::max(dot(ab, ab), 1e-6f), 0.0f, 1.0f);
-        best = std::min(best, distance(Vec3{p.x, 0, p.z}, a + ab * t));
-    }
-    return best;
-}
-}  // namespace
 
 void treesAlong(ObjectRef parent, const Kit& kit, const std::vector<Vec3>& line, float near, float far, float spacing,
                 std::uint32_t seed) {
