@@ -259,7 +259,7 @@ void buildLamps(ObjectRef city, const Looks& looks) {
                         c.height = 6.0f;
                         c.center = {0, 3.0f, 0};
                         c.navigation = NavContribution::Obstacle;
-                        KnockablePosts::makeKnockable(lamp, c.height, c.radius, keeper);
+                        keeper.add(lamp, c.radius);
                         ObjectRef light = lamp.createChild("Lamp");
                         light.setLocalPosition({0, 5.75f, 1.4f});
                         auto& r = light.add<Renderer>();

@@ -1,63 +1,62 @@
 #pragma once
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Component.h"
 #include "platform/ComponentRef.h"
 #include "platform/Physics.h"
 
-// Lamp posts a car knocks over instead of stopping dead against. A post stands as a static
-// body; a ring round its foot feels a heavy body closing on it fast, and a step before the
-// touch the post turns loose and light, so the car shoulders it aside and drives on. Loose
-// posts settle back into static ones where they lie, and only a few are loose at a time.
+// Lamp posts a car knocks over instead of stopping dead against. Posts stand as plain static
+// colliders; one keeper per scene looks ahead of the player's cars each physics step, and a
+// post that a car is about to hit fast turns into a light loose body already thrown ahead and
+// aside, so the car shoulders past it and drives on. Loose posts settle back into static
+// bodies where they lie, and only a few are loose at a time.
 namespace rh {
 
-class KnockedPosts;
-
-/// On a post with a static Rigidbody: turns it loose when a vehicle is about to hit it fast.
-class KnockablePost : public Component {
-public:
-    static constexpr float kKnockSpeed = 4.0f;    ///< m/s closing speed; slower cars just stop
-    static constexpr float kVehicleMass = 400.0f; ///< lighter bodies (people) never knock posts
-    static constexpr float kLooseMass = 60.0f;
-    float reach = 1.3f;  ///< how far beside a car's centre line it still hits the post
-    ComponentRef<KnockedPosts> keeper;
-
-    void onTriggerEnter(const Contact& c) override { consider(c); }
-    void onTriggerStay(const Contact& c) override { consider(c); }
-    [[nodiscard]] bool knocked() const { return knocked_; }
-
-private:
-    void consider(const Contact& c);
-    bool knocked_ = false;
-};
-
-/// Keeps the loose posts of a scene: each settles into a static body once it lies still, and
-/// when more than kMaxLoose are loose the oldest settles at once, so physics never carries many.
 class KnockedPosts : public Component {
 public:
+    static constexpr float kKnockSpeed = 4.0f;     ///< m/s towards the post; slower cars just stop
+    static constexpr float kVehicleMass = 400.0f;  ///< lighter bodies (people) never knock posts
+    static constexpr float kLooseMass = 60.0f;
     static constexpr int kMaxLoose = 8;
-    /// A post just turned loose by a car moving at carVelocity: it is sent on its way as soon
-    /// as physics has made it a moving body.
-    /// `side` is +1 when the post stood right of the car's centre line, -1 left of it.
-    void admit(Rigidbody& post, Vec3 carVelocity, float side);
-    void onPhysicsStep() override;
+    static constexpr float kReach = 1.3f;  ///< how far beside a car's centre line it still hits a post
+    static constexpr float kNose = 2.6f;   ///< from a car's centre to its front bumper
+
+    /// A post of that radius standing on its object's origin, with its static collider.
+    void add(ObjectRef post, float radius);
+    /// A vehicle whose path is watched; the player's cars are watched from the start.
+    void watch(Rigidbody& vehicle);
+    [[nodiscard]] bool knocked(ObjectRef post) const;
     [[nodiscard]] int loose() const { return static_cast<int>(loose_.size()); }
 
+    void onStart() override;
+    void onPhysicsStep() override;
+
 private:
+    struct Post {
+        ObjectRef object;
+        Vec3 at;
+        float radius;
+        bool down = false;
+    };
     struct Loose {
         RigidbodyRef body;
-        Vec3 carVelocity;
-        float side = 1;
         int steps = 0;
     };
+    void lookAhead(const Rigidbody& vehicle);
+    void knock(Post& post, Vec3 carVelocity, float side);
+    void settle();
+
+    std::vector<Post> posts_;
+    std::unordered_map<std::int64_t, std::vector<std::size_t>> grid_;  // posts by 8 m cell
+    std::vector<RigidbodyRef> vehicles_;
     std::vector<Loose> loose_;
 };
 
 namespace KnockablePosts {
-/// The keeper of a scene's knocked posts, on an object of its own.
+/// The keeper of a scene's knockable posts, on an object of its own.
 KnockedPosts& keeper();
-/// Makes a post of height and radius (its collider standing on its object's origin) knockable.
-void makeKnockable(ObjectRef post, float height, float radius, KnockedPosts& keeper);
 }  // namespace KnockablePosts
 
 }  // namespace rh

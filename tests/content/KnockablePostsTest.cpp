@@ -1,5 +1,5 @@
-// Lamp posts a car knocks over: a fast heavy body sends the post down and drives on, a slow
-// one or one passing beside leaves it standing, and only a few fallen posts stay loose.
+// Lamp posts a car knocks over: a fast heavy car sends the post down and drives on, a slow
+// one, one passing beside or a person leaves it standing, and only a few fallen posts stay loose.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,13 +30,14 @@ ObjectRef post(const std::string& name, Vec3 at, KnockedPosts& keeper) {
     c.radius = 0.15f;
     c.height = kPostHeight;
     c.center = {0, kPostHeight / 2, 0};
-    rh::KnockablePosts::makeKnockable(p, kPostHeight, c.radius, keeper);
+    keeper.add(p, c.radius);
     return p;
 }
 
 /// A car-sized body gliding along +z clear of the ground, so only the post may slow it down.
 ObjectRef car(Vec3 at, float mass) {
     ObjectRef o = createObject("Car");
+    o.setTag("Player");
     o.setPosition(at);
     auto& body = o.add<Rigidbody>();
     body.mass = mass;
@@ -80,9 +81,7 @@ TEST_F(KnockablePosts, AFastCarKnocksThePostDownAndKeepsMostOfItsSpeedOthersLeav
         frames(2);
         body.get<Rigidbody>()->setVelocity({0, 0, c.speed});
         frames(150);
-        const KnockablePost* knock = p.get<KnockablePost>();
-        ASSERT_NE(knock, nullptr);
-        EXPECT_EQ(knock->knocked(), c.knocked);
+        EXPECT_EQ(keeper->knocked(p), c.knocked);
         const float after = body.get<Rigidbody>()->velocity().length();
         if (c.knocked) {
             EXPECT_LT(uprightness(p), 0.5f) << "the post is down";
@@ -90,7 +89,7 @@ TEST_F(KnockablePosts, AFastCarKnocksThePostDownAndKeepsMostOfItsSpeedOthersLeav
         } else {
             EXPECT_GT(uprightness(p), 0.99f) << "the post still stands";
             EXPECT_NEAR(p.position().z, 0.0f, 0.01f);
-            if (c.beside == 0.0f && c.mass > KnockablePost::kVehicleMass) {
+            if (c.beside == 0.0f && c.mass > KnockedPosts::kVehicleMass) {
                 EXPECT_LT(after, 0.5f) << "stopped by it";
             }
         }
@@ -116,8 +115,9 @@ TEST_F(KnockablePosts, ARowOfKnockedPostsLeavesOnlyAFewLooseAndTheRestSettleAsSt
     }
     int down = 0, loose = 0;
     for (ObjectRef p : posts) {
-        down += p.get<KnockablePost>()->knocked() ? 1 : 0;
-        loose += p.get<Rigidbody>()->type == BodyType::Dynamic ? 1 : 0;
+        down += keeper->knocked(p) ? 1 : 0;
+        const Rigidbody* body = p.get<Rigidbody>();
+        loose += body && body->type == BodyType::Dynamic ? 1 : 0;
     }
     EXPECT_EQ(down, 14) << "every post in the car's way went down";
     EXPECT_EQ(mostLoose, KnockedPosts::kMaxLoose) << "more fell at once than may stay loose";
