@@ -14,6 +14,7 @@
 #include "content/GarageMarks.h"
 #include "content/IntroSkip.h"
 #include "content/ModelParts.h"
+#include "content/Scenery.h"
 #include "content/SceneGlue.h"
 #include "content/SceneSounds.h"
 #include "content/SceneTable.h"
@@ -65,8 +66,8 @@ ObjectRef buildGarage(LightRef& sunLight) {
     sunLight = light;
 
     ObjectRef floor = createObject("Garage Floor");
-    addRenderer(floor, Meshes::plane({40, 40}), look("garage floor", 0xb9b6ad));
-    const MaterialRef wall = look("garage wall", 0xe9f3fb);
+    addRenderer(floor, Meshes::plane({40, 40}), Scenery::surface("garage floor", 0xc2beb4, "slabs"));
+    const MaterialRef wall = Scenery::surface("garage wall", 0xe9f3fb, "concrete");
     ObjectRef back = createObject("Garage Back Wall");
     back.setPosition({0, 7, -9});
     addRenderer(back, Meshes::box({40, 14, 0.4f}), wall);

@@ -3,10 +3,12 @@
 #include "content/StartScene.h"
 
 #include <string>
+#include <vector>
 
 #include "content/CarModels.h"
 #include "content/IntroSkip.h"
 #include "content/ModelParts.h"
+#include "content/Scenery.h"
 #include "effects/ObjectCloseTimer.h"
 #include "effects/ObjectFadeIn.h"
 #include "effects/ObjectScale.h"
@@ -25,7 +27,6 @@ constexpr int kSegments = 5;
 constexpr std::int32_t kLoadingSeconds = 5;
 
 using ModelParts::addRenderer;
-using ModelParts::look;
 
 }  // namespace
 
@@ -39,11 +40,24 @@ void buildStartScene() {
     sun.add<Light>();
     sun.setEulerAngles({50, 150, 0});
 
+    // Fields, woods and a far town that run on past the fog: no edge to the world.
     ObjectRef ground = createObject("Ground");
-    addRenderer(ground, Meshes::plane({60, 60}), look("start ground", 0x6fa84f));
+    addRenderer(ground, Meshes::plane({3000, 3000}), Scenery::surface("start ground", 0x6fa84f, "lawn")).castShadows =
+        false;
     ObjectRef road = createObject("Road");
     road.setPosition({0, 0.01f, 0});
-    addRenderer(road, Meshes::plane({8, 60}), look("start asphalt", 0x3a3d42));
+    addRenderer(road, Meshes::plane({8, 3000}), Scenery::surface("start asphalt", 0x474a50, "asphalt-worn")).castShadows =
+        false;
+    std::vector<Meshes::Part> paint;
+    for (float side : {-1.0f, 1.0f}) paint.push_back({Meshes::box({0.15f, 0.01f, 3000}), {side * 3.6f, 0, 0}, {}});
+    for (float z = -600; z < 600; z += 7) paint.push_back({Meshes::box({0.15f, 0.01f, 3}), {0, 0, z}, {}});
+    ObjectRef lines = createObject("Road Lines");
+    lines.setPosition({0, 0.02f, 0});
+    addRenderer(lines, Meshes::combine("start road lines", paint), ModelParts::look("start road paint", 0xf2f2ee))
+        .castShadows = false;
+    const Scenery::Kit kit = Scenery::kit();
+    Scenery::treesAlong(ground, kit, {{0, 0, 400}, {0, 0, -400}}, 9, 40, 9, 21);
+    Scenery::woods(ground, kit, {}, 45, 140, 120, 23);
 
     ObjectRef turntable = createObject("Turntable");
     turntable.add<RotateMISC>().Y = 25;

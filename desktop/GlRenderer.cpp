@@ -229,6 +229,9 @@ GlRenderer::GlRenderer(GlslDialect dialect) : dialect_(dialect) {
     font_.markClean();
     const Image& pictures = pictures_.image();
     pictureTexture_ = makeTexture(GL_RGBA8, GL_RGBA, pictures.width, pictures.height, pictures.rgba.data(), true, false);
+    if (const auto clouds = makeSurfaceTexture("clouds"))
+        cloudTexture_ = makeTexture(GL_RGBA8, GL_RGBA, clouds->image.width, clouds->image.height, clouds->image.rgba.data(),
+                                    true, true);
     if (!font_.loaded()) warnOnce("RENDER: " + font_.loadError() + "; texts are not drawn");
 }
 
@@ -241,8 +244,8 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(3, arrays);
     const GLuint buffers[] = {instanceBuffer_, uiVertices_, uiIndices_, textVertices_};
     glDeleteBuffers(4, buffers);
-    const GLuint textures[] = {fontTexture_, pictureTexture_, shadowTexture_};
-    glDeleteTextures(3, textures);
+    const GLuint textures[] = {fontTexture_, pictureTexture_, shadowTexture_, cloudTexture_};
+    glDeleteTextures(4, textures);
     glDeleteFramebuffers(1, &sceneFbo_);
     glDeleteFramebuffers(1, &shadowFbo_);
     const GLuint renderbuffers[] = {sceneColor_, sceneDepth_};
@@ -313,6 +316,8 @@ const GlRenderer::GpuTexture* GlRenderer::textureFor(const std::string& name) {
         return nullptr;
     }
     t.tileMetres = surface->tileMetres;
+    t.mapping = static_cast<int>(surface->mapping);
+    t.storeyMetres = surface->storeyMetres;
     t.id = makeTexture(GL_RGBA8, GL_RGBA, surface->image.width, surface->image.height, surface->image.rgba.data(), true,
                        true);
     return &t;
@@ -464,6 +469,8 @@ void GlRenderer::drawGroups(const std::vector<Group>& groups, std::size_t instan
                 glActiveTexture(GL_TEXTURE1);
                 glBindTexture(GL_TEXTURE_2D, g.texture->id);
                 glUniform1f(uniform(meshProgram_, "uTextureTile"), g.texture->tileMetres);
+                glUniform1i(uniform(meshProgram_, "uTextureMapping"), g.texture->mapping);
+                glUniform1f(uniform(meshProgram_, "uStoreyMetres"), g.texture->storeyMetres);
             }
         }
         glBindVertexArray(g.mesh->vao);
@@ -499,7 +506,6 @@ void GlRenderer::drawShadowMap(const SceneScan&, int size, const Mat4& lightView
 }
 
 void GlRenderer::drawSky(const SceneScan& scan, const Mat4& viewProjection, Vec3 zenith, Vec3 horizon) {
-    (void)scan;
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glUseProgram(skyProgram_);
@@ -507,6 +513,13 @@ void GlRenderer::drawSky(const SceneScan& scan, const Mat4& viewProjection, Vec3
     setVec3(skyProgram_, "uZenith", zenith);
     setVec3(skyProgram_, "uHorizon", horizon);
     setVec3(skyProgram_, "uGround", horizon * 0.82f);
+    setVec3(skyProgram_, "uToSun", -scan.lightDirection.normalized());
+    const Color sun = scan.light ? scan.light->color : Color{0, 0, 0, 1};
+    const float strength = scan.light ? std::min(scan.light->intensity, 1.5f) : 0.0f;
+    setVec3(skyProgram_, "uSunColor", Vec3{sun.r, sun.g, sun.b} * strength);
+    glUniform1i(uniform(skyProgram_, "uClouds"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, cloudTexture_);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }

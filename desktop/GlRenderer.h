@@ -66,6 +66,8 @@ private:
     struct GpuTexture {
         GLuint id = 0;
         float tileMetres = 1;
+        int mapping = 0;  // SurfaceTexture::Mapping
+        float storeyMetres = 3.4f;
     };
     struct Group {
         const GpuMesh* mesh;
@@ -128,7 +130,7 @@ private:
     GLuint uiVao_ = 0, uiVertices_ = 0, uiIndices_ = 0;
     std::size_t uiIndexQuads_ = 0;
     GLuint textVao_ = 0, textVertices_ = 0;
-    GLuint fontTexture_ = 0, pictureTexture_ = 0;
+    GLuint fontTexture_ = 0, pictureTexture_ = 0, cloudTexture_ = 0;
     GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     int sceneFboWidth_ = 0, sceneFboHeight_ = 0;
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 
+#include "desktop/SurfaceLooks.h"
 #include "platform/Math.h"
 
 namespace rh::gfx {
@@ -355,13 +356,14 @@ std::optional<SurfaceTexture> makeSurfaceTexture(std::string_view name) {
             }
         return t;
     }
-    return std::nullopt;
+    return makeLookTexture(name);
 }
 
 const std::vector<std::string_view>& surfaceTextureNames() {
     static const std::vector<std::string_view> n = [] {
         std::vector<std::string_view> out;
         for (const TextureRecipe& r : textureRecipes()) out.push_back(r.name);
+        for (std::string_view look : lookTextureNames()) out.push_back(look);
         return out;
     }();
     return n;

@@ -36,10 +36,17 @@ private:
 
 /// A surface texture a Material can name, greyscale detail that the material's colour tints:
 /// "checker", "grid", "asphalt", "concrete", "grass", "bricks", "windows", "wood", "sand",
-/// "stripes", "noise". tileMetres is how far one repeat stretches on a surface.
+/// "stripes", "noise", and the world's own looks (desktop/SurfaceLooks.h). tileMetres is how
+/// far one repeat stretches on a surface. The alpha channel says how much the material's colour
+/// tints a texel: walls take it, glass and doors keep their own colour.
 struct SurfaceTexture {
     Image image;
     float tileMetres = 1;
+    /// Metres repeats the texture every tileMetres along the surface. Facade fits whole bays of
+    /// tileMetres across each wall of a box and whole storeys of storeyMetres up it; its image
+    /// holds three cells stacked, top first: the ground floor, the upper storeys, the roof.
+    enum class Mapping { Metres, Facade } mapping = Mapping::Metres;
+    float storeyMetres = 3.4f;
 };
 [[nodiscard]] std::optional<SurfaceTexture> makeSurfaceTexture(std::string_view name);
 [[nodiscard]] const std::vector<std::string_view>& surfaceTextureNames();

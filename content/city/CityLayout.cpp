@@ -1,12 +1,14 @@
 #include "content/city/CityLayout.h"
 
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "content/ModelParts.h"
+#include "content/Scenery.h"
+#include "content/city/DriftSquareMarks.h"
+#include "content/city/KnockablePosts.h"
 #include "platform/Meshes.h"
 #include "platform/Object.h"
 #include "platform/Physics.h"
@@ -37,22 +39,20 @@ private:
 
 using ModelParts::look;
 
+using Scenery::surface;
+
 struct Looks {
-    MaterialRef asphalt = look("asphalt", 0x3a3d42);
-    MaterialRef pavement = look("pavement", 0xb9b6ad);
-    MaterialRef grass = look("grass", 0x6fa84f);
+    MaterialRef asphalt = surface("asphalt", 0x45484e, "asphalt-worn");
+    MaterialRef pavement = surface("pavement", 0xc4c1b8, "slabs");
+    MaterialRef grass = surface("grass", 0x6fa84f, "lawn");
     MaterialRef paint = look("road paint", 0xf2f2ee);
-    MaterialRef glass = look("window glass", 0x2d3f55);
-    MaterialRef square = look("square paving", 0xc9c2b4);
-    MaterialRef bark = look("bark", 0x6b4a2f);
-    MaterialRef leaves = look("leaves", 0x4f8f3a);
+    MaterialRef square = surface("square paving", 0xcfc8ba, "paving");
     MaterialRef steel = look("lamp steel", 0x5c6370);
     MaterialRef lamp = look("lamp glow", 0xfff2c4);
-    MaterialRef ramp = look("ramp", 0xffb400);
-    MaterialRef wall = look("city wall", 0x8e8a80);
-    std::array<MaterialRef, 6> facades{look("facade sand", 0xe8d9b5), look("facade brick", 0xc0705a),
-                                       look("facade sky", 0x9fc3dc), look("facade mint", 0xa7d3b5),
-                                       look("facade cream", 0xf1ede3), look("facade slate", 0x7d8894)};
+    MaterialRef ramp = surface("ramp", 0xffb400, "stripes");
+    MaterialRef wall = surface("city wall", 0x4f7d3e, "hedge");
+    Scenery::Kit kit = Scenery::kit();
+    MeshRef driftMarks = DriftSquareMarks::marks(kBlock);
 };
 
 /// A drawn part placed in the world, under parent.
@@ -156,24 +156,15 @@ void buildBuildings(ObjectRef block, Vec3 centre, const Looks& looks, LayoutDice
             const Vec3 size{w - dice.between(0.0f, 3.0f), height, d - dice.between(0.0f, 3.0f)};
             const Vec3 foot = centre + Vec3{-usable / 2 + w / 2 + static_cast<float>(a) * (w + kGap), kKerb,
                                             -usable / 2 + d / 2 + static_cast<float>(b) * (d + kGap)};
-            ObjectRef building = solid(block, "Building", foot + Vec3{0, height / 2, 0}, Meshes::box(size),
-                                       looks.facades[static_cast<std::size_t>(dice.below(6))]);
+            // Its kind follows its height: shops under low roofs, flats, offices in the towers.
+            const int colour = dice.below(6);
+            const Scenery::Facade kind = height > 30   ? Scenery::Facade::Office
+                                         : height > 16 ? Scenery::Facade::Flats
+                                                       : Scenery::Facade::Shops;
+            ObjectRef building = Scenery::house(block, "Building", foot, size,
+                                                looks.kit.facades[static_cast<std::size_t>(kind)][static_cast<std::size_t>(colour % 3)]);
             building.setTag("Building");
             boxCollider(building, size, NavContribution::Obstacle);
-            // Window bands: slim dark boxes standing proud of the walls every storey.
-            std::vector<Meshes::Part> bands;
-            const MeshRef band = Meshes::box({size.x + 0.1f, 1.2f, size.z + 0.1f});
-            for (float y = 3.2f; y < height - 1.5f; y += 3.4f) bands.push_back({band, {0, y - height / 2, 0}, {}});
-            if (!bands.empty()) {
-                ObjectRef windows = building.createChild("Windows");
-                auto& r = windows.add<Renderer>();
-                r.mesh = Meshes::combine("windows " + std::to_string(static_cast<int>(size.x * 10)) + "x" +
-                                             std::to_string(static_cast<int>(size.z * 10)) + "x" +
-                                             std::to_string(bands.size()),
-                                         bands);
-                r.sharedMaterial = looks.glass;
-                r.castShadows = false;
-            }
         }
     }
 }
@@ -189,18 +180,18 @@ void buildPark(ObjectRef block, Vec3 centre, const Looks& looks, LayoutDice& dic
         ObjectRef path = solid(block, "Park Path", centre + Vec3{0, kKerb + 0.01f, 0}, Meshes::box(size), looks.pavement);
         path.get<Renderer>()->castShadows = false;
     }
-    const MeshRef trunk = Meshes::cylinder(0.25f, 3.0f, 8);
-    const MeshRef crown = Meshes::sphere(1.8f, 10, 6);
     for (int t = 0; t < 14; ++t) {
         Vec3 at = centre + Vec3{dice.between(-24, 24), kKerb, dice.between(-24, 24)};
         if (std::abs(at.x - centre.x) < 4 || std::abs(at.z - centre.z) < 4) at.x += 7;  // off the paths
-        ObjectRef tree = solid(block, "Tree", at + Vec3{0, 1.5f, 0}, trunk, looks.bark);
+        const auto kind = static_cast<Scenery::TreeKind>(t % Scenery::kTreeKinds);
+        ObjectRef tree = Scenery::tree(block, looks.kit, kind, at, 0.85f + 0.05f * static_cast<float>(t % 5),
+                                       static_cast<float>(t) * 47.0f);
         tree.setTag("Tree");
         auto& c = tree.add<CylinderCollider>();
-        c.radius = 0.3f;
-        c.height = 3.0f;
+        c.radius = 0.3f / tree.localScale().x;
+        c.height = 3.0f / tree.localScale().y;
+        c.center = {0, c.height / 2, 0};
         c.navigation = NavContribution::Obstacle;
-        solid(tree, "Crown", at + Vec3{0, 4.0f, 0}, crown, looks.leaves);
     }
 }
 
@@ -228,6 +219,7 @@ void buildSquare(ObjectRef block, Vec3 centre, const Looks& looks, Built& built)
     ObjectRef floor = solid(block, "Square", centre + Vec3{0, 0.01f, 0}, Meshes::box({kBlock, 0.02f, kBlock}),
                             looks.square);
     floor.get<Renderer>()->castShadows = false;
+    DriftSquareMarks::paint(block, centre + Vec3{0, 0.02f, 0}, looks.driftMarks, looks.paint);
     const Vec3 rampSize{6, 1.4f, 9};
     for (float side : {-1.0f, 1.0f}) {
         ObjectRef ramp = solid(block, "Ramp", centre + Vec3{side * 14, 0, side * 10},
@@ -248,6 +240,7 @@ void buildLamps(ObjectRef city, const Looks& looks) {
         {Meshes::box({0.12f, 0.12f, 1.6f}), {0, 5.9f, 0.7f}, {}},
     });
     const MeshRef head = Meshes::box({0.5f, 0.2f, 0.7f});
+    KnockedPosts& keeper = KnockablePosts::keeper();
     int n = 0;
     for (int k = 0; k <= kBlocks; ++k) {
         for (int b = 0; b < kBlocks; ++b) {
@@ -266,6 +259,7 @@ void buildLamps(ObjectRef city, const Looks& looks) {
                         c.height = 6.0f;
                         c.center = {0, 3.0f, 0};
                         c.navigation = NavContribution::Obstacle;
+                        keeper.add(lamp, c.radius);
                         ObjectRef light = lamp.createChild("Lamp");
                         light.setLocalPosition({0, 5.75f, 1.4f});
                         auto& r = light.add<Renderer>();
@@ -323,6 +317,9 @@ Built build() {
         }
     }
     buildLamps(city, looks);
+    // Beyond the wall: woods on the verge, then a far-off town whose roofs close every street.
+    Scenery::woods(city, looks.kit, {}, kHalfSize + 4, kHalfSize + 28, 40, 7);
+    Scenery::backdrop(city, looks.kit, {}, kHalfSize, 40, 110, 11);
     return built;
 }
 

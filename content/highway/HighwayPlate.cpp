@@ -9,6 +9,7 @@
 #include "challenges/MoveForward.h"
 #include "challenges/PlateControl.h"
 #include "content/ModelParts.h"
+#include "content/Scenery.h"
 #include "platform/Meshes.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
@@ -43,19 +44,18 @@ constexpr std::array<float, 4> kSlotZ{235, 120, 160, 200};
 constexpr std::array<bool, 4> kOncoming{true, false, true, false};
 
 struct Looks {
-    MaterialRef asphalt = look("highway asphalt", 0x3a3d42);
+    MaterialRef asphalt = Scenery::surface("highway asphalt", 0x474a50, "asphalt-worn");
     MaterialRef paint = look("road paint", 0xf2f2ee);
     MaterialRef yellow = look("median paint", 0xf2c230);
     MaterialRef rail = look("guard rail", 0xb8bcc4);
-    MaterialRef grass = look("grass", 0x6fa84f);
-    MaterialRef hill = look("hill grass", 0x5f9646);
-    MaterialRef bark = look("bark", 0x6b4a2f);
-    MaterialRef leaves = look("leaves", 0x4f8f3a);
+    MaterialRef grass = Scenery::surface("grass", 0x6fa84f, "lawn");
+    MaterialRef hill = Scenery::surface("hill grass", 0x5f9646, "lawn");
     MaterialRef steel = look("lamp steel", 0x5c6370);
     MaterialRef glass = look("car glass", 0x2d3f55);
     MaterialRef tyre = look("tyre", 0x1d1f24);
     MaterialRef rider = look("rider jacket", 0x30343c);
     MaterialRef helmet = look("rider helmet", 0xf2f2ee);
+    Scenery::Kit kit = Scenery::kit();
     std::array<MaterialRef, 6> paints{look("traffic red", 0xd94f45),    look("traffic blue", 0x2f6fb5),
                                       look("traffic white", 0xf2f2ee),  look("traffic black", 0x222428),
                                       look("traffic yellow", 0xe8c547), look("traffic green", 0x4c9a6a)};
@@ -145,18 +145,14 @@ void buildRoad(ObjectRef plate, const Looks& looks) {
 
 /// Trees, lamps and hills beside the road, placed anew on every plate.
 void buildScenery(ObjectRef plate, const Looks& looks) {
-    const MeshRef trunk = Meshes::cylinder(0.3f, 3.2f, 8);
-    const MeshRef crown = Meshes::sphere(2.2f, 10, 6);
     for (float side : {-1.0f, 1.0f}) {
         for (int t = 0; t < 7; ++t) {
             const float x = side * Random::range(kRoadHalfWidth + 6, kRoadHalfWidth + 60);
             const float z = Random::range(0.0f, kLength);
             const float size = Random::range(0.8f, 1.4f);
-            ObjectRef tree = plate.createChild("Tree");
+            ObjectRef tree = Scenery::tree(plate, looks.kit, static_cast<Scenery::TreeKind>(t % Scenery::kTreeKinds),
+                                           {}, size, static_cast<float>(t) * 53.0f);
             tree.setLocalPosition({x, 0, z});
-            tree.setLocalScale({size, size, size});
-            part(tree, "Trunk", {0, 1.6f, 0}, trunk, looks.bark);
-            part(tree, "Crown", {0, 4.4f, 0}, crown, looks.leaves);
         }
         for (float z = 25; z < kLength; z += 75) {
             ObjectRef lamp = part(plate, "Lamp", {side * (kRoadHalfWidth + 1.2f), 0, z}, looks.lamp, looks.steel);

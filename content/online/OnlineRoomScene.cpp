@@ -6,6 +6,7 @@
 #include "content/CarModels.h"
 #include "content/SceneGlue.h"
 #include "content/SceneSounds.h"
+#include "content/Scenery.h"
 #include "content/ScreenCovers.h"
 #include "content/online/OnlineVehicles.h"
 #include "online/MultiplayerManager.h"
@@ -49,11 +50,11 @@ void buildGround() {
     sun.add<Light>();
     sun.setEulerAngles({50, -30, 0});
 
-    const MaterialRef asphalt = paint("online asphalt", Color::hex(0x3a3d42));
+    const MaterialRef asphalt = Scenery::surface("online asphalt", 0x474a50, "asphalt-worn");
     const MaterialRef line = paint("online lines", Color::hex(0xf2f2f2));
-    const MaterialRef wall = paint("online wall", Color::hex(0xb9b6ad));
-    const MaterialRef ramp = paint("online ramp", Color::hex(0xffb400));
-    const MaterialRef grass = paint("online grass", Color::hex(0x6fa84f));
+    const MaterialRef wall = Scenery::surface("online wall", 0xc4c1b8, "slabs");
+    const MaterialRef ramp = Scenery::surface("online ramp", 0xffb400, "stripes");
+    const MaterialRef grass = Scenery::surface("online grass", 0x6fa84f, "lawn");
 
     block("Ground", {0, -0.5f, 0}, {160, 1, 160}, asphalt);
     block("Grass", {0, -0.52f, 0}, {400, 1, 400}, grass, false);
@@ -71,6 +72,11 @@ void buildGround() {
         rr.sharedMaterial = ramp;
         o.add<MeshCollider>().mesh = rr.mesh;
     }
+    // Trees round the walls and a town beyond, so the park stands somewhere.
+    ObjectRef outside = createObject("Surroundings");
+    const Scenery::Kit kit = Scenery::kit();
+    Scenery::woods(outside, kit, {}, 84, 110, 50, 13);
+    Scenery::backdrop(outside, kit, {}, 80, 40, 100, 17);
 }
 
 /// The top-right bar shown once in a room, and the options dialog it opens.

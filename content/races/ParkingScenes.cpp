@@ -8,6 +8,7 @@
 
 #include "challenges/ParkComplete.h"
 #include "content/ModelParts.h"
+#include "content/Scenery.h"
 #include "content/SceneTable.h"
 #include "content/driving/DrivingScene.h"
 #include "content/races/RacePanels.h"
@@ -28,12 +29,12 @@ constexpr float kBayLength = 6.0f;
 constexpr float kSpotFromBack = 1.0f;
 
 struct Looks {
-    MaterialRef asphalt = look("lot asphalt", 0x34373d);
+    MaterialRef asphalt = Scenery::surface("lot asphalt", 0x42454b, "asphalt-worn");
     MaterialRef paint = look("lot paint", 0xf2f2f2);
     MaterialRef bay = look("lot bay", 0xffb400);
     MaterialRef cone = look("lot cone", 0xff6a13);
     MaterialRef barrier = look("lot barrier", 0xc23b32);
-    MaterialRef wall = look("lot wall", 0x8a8f98);
+    MaterialRef wall = Scenery::surface("lot wall", 0xb0aca2, "slabs");
     MaterialRef parked = look("lot parked car", 0x4a6fa5);
     MaterialRef glass = look("lot parked glass", 0x1d2a3a);
 };
@@ -111,6 +112,10 @@ void buildLot(ObjectRef lot, float half) {
               alongX ? Vec3{0, 1, sign * (half + 0.5f)} : Vec3{sign * (half + 0.5f), 1, 0}, alongX ? 0.0f : 90.0f,
               {2 * half + 2, 2, 1}, looks().wall);
     }
+    // The town round the lot, so its walls stand in streets rather than at the world's end.
+    const Scenery::Kit kit = Scenery::kit();
+    Scenery::woods(lot, kit, {}, half + 4, half + 20, 40, 3);
+    Scenery::backdrop(lot, kit, {}, half, 24, 90, 9);
 }
 
 /// The bay's lines, a yellow box painted inside them, the barrier at its back and a sign.

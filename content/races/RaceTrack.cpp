@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/ModelParts.h"
+#include "content/Scenery.h"
 #include "platform/Meshes.h"
 #include "platform/Physics.h"
 #include "platform/Text3D.h"
@@ -21,10 +22,10 @@ constexpr float kRunOff = 60.0f;  // road past the finish, so a car at full spee
 constexpr float kArrowSpacing = 45.0f;
 
 struct Looks {
-    MaterialRef grass = look("track grass", 0x4f7a3a);
-    MaterialRef asphalt = look("track asphalt", 0x3b3e44);
+    MaterialRef grass = Scenery::surface("track grass", 0x5a8a42, "lawn");
+    MaterialRef asphalt = Scenery::surface("track asphalt", 0x484b52, "asphalt-worn");
     MaterialRef line = look("track line", 0xeeeeee);
-    MaterialRef barrier = look("track barrier", 0xc23b32);
+    MaterialRef barrier = Scenery::surface("track barrier", 0xd8463b, "stripes");
     MaterialRef arrow = look("track arrow", 0xffb400);
     MaterialRef board = look("track board", 0x1d2026);
     MaterialRef dark = look("track chequer", 0x111111);
@@ -229,6 +230,7 @@ Built build(const Course& course, std::string_view finishName) {
     buildRoad(track, line, course.width);
     buildBarriers(track, line, course.width);
     buildCornerBoards(track, line, course.width);
+    Scenery::treesAlong(track, Scenery::kit(), line, course.width / 2 + 8, course.width / 2 + 45, 18, 5);
 
     const Vec3 d0 = (line[1] - line[0]).normalized();
     buildGate(track, "Start Gate", "START", line[0], d0, course.width);

@@ -2,6 +2,7 @@ in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec3 vTexturePosition;
 in vec3 vTextureNormal;
+flat in vec3 vScale;
 in vec4 vLightPosition;
 in vec4 vColor;
 in float vEmission;
@@ -18,7 +19,9 @@ uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
 uniform int uTextured;
 uniform sampler2D uTexture;
-uniform float uTextureTile;    // metres per repeat
+uniform float uTextureTile;    // metres per repeat; for façades the width of a bay
+uniform int uTextureMapping;   // 0 repeats in metres, 1 fits bays and storeys to a box's walls
+uniform float uStoreyMetres;
 
 layout(location = 0) out vec4 fragColor;
 
@@ -37,15 +40,42 @@ float sunlight() {
     return lit / 9.0;
 }
 
+// The texture's alpha says how much the material's colour tints it.
+vec3 tinted(vec3 base, vec4 texel) { return mix(toLinear(texel.rgb), base * toLinear(texel.rgb), texel.a); }
+
+// A box's walls get whole bays across and whole storeys up, the ground floor from the image's
+// first third, upper storeys from the second; its roof repeats the last third in metres.
+vec4 facade() {
+    vec3 n = normalize(vTextureNormal);
+    vec3 a = abs(n);
+    vec3 p = vTexturePosition / vScale + 0.5;  // 0..1 across the box
+    if (a.y > a.x && a.y > a.z) {
+        vec2 t = vTexturePosition.xz / (uTextureTile * 4.0);
+        vec2 g = vec2(t.x, t.y / 3.0);
+        return textureGrad(uTexture, vec2(t.x, (2.0 + clamp(fract(t.y), 0.01, 0.99)) / 3.0), dFdx(g), dFdy(g));
+    }
+    bool alongX = a.z > a.x;
+    float width = alongX ? vScale.x : vScale.z;
+    float across = alongX ? p.x : p.z;
+    if ((alongX && n.z > 0.0) || (!alongX && n.x < 0.0)) across = 1.0 - across;  // read from outside
+    float bays = max(1.0, floor(width / uTextureTile + 0.5));
+    float storeys = max(1.0, floor(vScale.y / uStoreyMetres + 0.5));
+    float u = across * bays * 0.5;  // the image holds two bays
+    float v = p.y * storeys;
+    float cell = v < 1.0 ? 0.0 : 1.0;
+    vec2 g = vec2(u, v / 3.0);
+    return textureGrad(uTexture, vec2(u, (cell + clamp(1.0 - fract(v), 0.004, 0.996)) / 3.0), dFdx(g), dFdy(g));
+}
+
 vec3 surface() {
     vec3 base = toLinear(vColor.rgb);
     if (uTextured == 0) return base;
+    if (uTextureMapping == 1) return tinted(base, facade());
     vec3 w = pow(abs(normalize(vTextureNormal)), vec3(4.0));
     w /= (w.x + w.y + w.z);
     vec3 t = vTexturePosition / uTextureTile;
-    vec3 pattern = texture(uTexture, t.zy).rgb * w.x + texture(uTexture, t.xz).rgb * w.y +
-                   texture(uTexture, t.xy).rgb * w.z;
-    return base * toLinear(pattern);
+    vec4 pattern = texture(uTexture, t.zy) * w.x + texture(uTexture, t.xz) * w.y + texture(uTexture, t.xy) * w.z;
+    return tinted(base, pattern);
 }
 
 void main() {

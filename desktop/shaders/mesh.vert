@@ -16,6 +16,7 @@ out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec3 vTexturePosition;
 out vec3 vTextureNormal;
+flat out vec3 vScale;
 out vec4 vLightPosition;
 out vec4 vColor;
 out float vEmission;
@@ -31,6 +32,7 @@ void main() {
     // Textures are laid on in metres along the object's own axes, so they stay put as it moves.
     vTexturePosition = aPosition * scale;
     vTextureNormal = aNormal;
+    vScale = scale;
     vColor = aColor;
     vEmission = aGlow.x;
     vLightPosition = uLightViewProjection * vec4(world.xyz + vNormal * uShadowNormalOffset, 1.0);
