@@ -77,18 +77,18 @@ void buildGround() {
 ObjectRef buildMenu(ObjectRef hud, OnlineRoomController& room) {
     ObjectRef menu =
         node(hud, "Online Menu",
-             {.anchor = Anchor::kTopRight, .offset = {-60, -60}, .size = {900, 120}, .pivot = Anchor::kTopRight});
+             {.anchor = Anchor::kTopRight, .offset = {-20, -60}, .size = {780, 120}, .pivot = Anchor::kTopRight});
     button(menu, "Spawn Button", "SPAWN CAR",
-           {.anchor = Anchor::kLeft, .offset = {0, 0}, .size = {300, 120}, .pivot = Anchor::kLeft},
+           {.anchor = Anchor::kLeft, .offset = {0, 0}, .size = {280, 120}, .pivot = Anchor::kLeft},
            buttonLook(40, kSuccess))
         .bind(room, "Spawn");
 
     ObjectRef options = panel(hud, "Options Panel", centred({1500, 860}), kDialog);
     auto& optionsSwitch = options.add<PanelSwitch>();
     optionsSwitch.Targets = {options};
-    button(menu, "Options Button", "OPTIONS", {.anchor = Anchor::kCentre, .offset = {40, 0}, .size = {260, 120}})
+    button(menu, "Options Button", "OPTIONS", {.anchor = Anchor::kCentre, .offset = {30, 0}, .size = {220, 120}})
         .bind(optionsSwitch, "Show");
-    button(menu, "Leave Button", "LEAVE", {.anchor = Anchor::kRight, .size = {240, 120}, .pivot = Anchor::kRight},
+    button(menu, "Leave Button", "LEAVE", {.anchor = Anchor::kRight, .size = {220, 120}, .pivot = Anchor::kRight},
            buttonLook(40, kDanger))
         .bind(room, "DiconnectFromRoom");
 
@@ -164,12 +164,12 @@ void buildOnlineRoomScene() {
     InfoLabel::build(hud);
     ObjectRef status = panel(
         hud, "Room Status",
-        {.anchor = Anchor::kTopLeft, .offset = {60, -60}, .size = {620, 150}, .pivot = Anchor::kTopLeft}, kHudPanel);
+        {.anchor = Anchor::kTopLeft, .offset = {20, -60}, .size = {460, 150}, .pivot = Anchor::kTopLeft}, kHudPanel);
     room.PlayerCount =
-        text(status, "Player Count", "", {.anchor = {0.16f, 0.5f}, .size = {170, 100}}, boldText(56, kAccent))
+        text(status, "Player Count", "", {.anchor = {0.16f, 0.5f}, .size = {120, 100}}, boldText(56, kAccent))
             .get<UiText>();
     room.PlayerJoinNLeave =
-        text(status, "Player Join And Leave", "", {.anchor = {0.62f, 0.5f}, .size = {440, 100}}, bodyText(32))
+        text(status, "Player Join And Leave", "", {.anchor = {0.64f, 0.5f}, .size = {300, 100}}, bodyText(32))
             .get<UiText>();
     room.menu = buildMenu(hud, room);
     room.LoadingPanel = ScreenCovers::loadingPanel(hud);
