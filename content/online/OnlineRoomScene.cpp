@@ -83,7 +83,7 @@ ObjectRef buildMenu(ObjectRef hud, OnlineRoomController& room) {
            buttonLook(40, kSuccess))
         .bind(room, "Spawn");
 
-    ObjectRef options = panel(hud, "Options Panel", centred({1500, 860}), kDialog);
+    ObjectRef options = panel(hud, "Options Panel", centred({1340, 860}), kDialog);
     auto& optionsSwitch = options.add<PanelSwitch>();
     optionsSwitch.Targets = {options};
     button(menu, "Options Button", "OPTIONS", {.anchor = Anchor::kCentre, .offset = {30, 0}, .size = {220, 120}})
@@ -100,14 +100,14 @@ ObjectRef buildMenu(ObjectRef hud, OnlineRoomController& room) {
     row("CAR", 0.8f);
     for (int car = 0; car < CarModels::kCount; ++car)
         button(options, "Car " + std::to_string(car), std::string(CarModels::info(car).name),
-               {.anchor = {0.27f + 0.125f * static_cast<float>(car), 0.8f}, .size = {175, 80}}, buttonLook(22))
+               {.anchor = {0.27f + 0.125f * static_cast<float>(car), 0.8f}, .size = {155, 80}}, buttonLook(22))
             .bind(room, "SelectVehicle", car);
     row("DRIVE STYLE", 0.66f);
     const char* styles[] = {"STANDARD", "SPORT", "DRIFT", "ARCADE"};
     for (int s = 0; s < 4; ++s) {
         UiButton& b =
             button(options, std::string("Style ") + styles[s], styles[s],
-                   {.anchor = {0.3f + 0.17f * static_cast<float>(s), 0.66f}, .size = {230, 80}}, buttonLook(28));
+                   {.anchor = {0.3f + 0.17f * static_cast<float>(s), 0.66f}, .size = {210, 80}}, buttonLook(28));
         b.bind(room, "SetBehavior", s);
         b.bind(room, "InitBehavior");
     }
@@ -115,18 +115,18 @@ ObjectRef buildMenu(ObjectRef hud, OnlineRoomController& room) {
     const char* controls[] = {"BUTTONS", "TILT", "WHEEL", "JOYSTICK"};
     for (int c = 0; c < 4; ++c)
         button(options, std::string("Control ") + controls[c], controls[c],
-               {.anchor = {0.3f + 0.17f * static_cast<float>(c), 0.52f}, .size = {230, 80}}, buttonLook(28))
+               {.anchor = {0.3f + 0.17f * static_cast<float>(c), 0.52f}, .size = {210, 80}}, buttonLook(28))
             .bind(room, "SetMobileController", c);
     row("KEYS ONLY", 0.38f);
     const char* mains[] = {"KEYS", "SCREEN"};
     for (int m = 0; m < 2; ++m)
         button(options, std::string("Main ") + mains[m], mains[m],
-               {.anchor = {0.3f + 0.17f * static_cast<float>(m), 0.38f}, .size = {230, 80}}, buttonLook(28))
+               {.anchor = {0.3f + 0.17f * static_cast<float>(m), 0.38f}, .size = {210, 80}}, buttonLook(28))
             .bind(room, "SetController", m);
     row("QUALITY", 0.24f);
     for (int q = 0; q < Graphics::qualityLevelCount() && q < 4; ++q)
         button(options, "Quality " + std::to_string(q), Graphics::quality(q).name,
-               {.anchor = {0.3f + 0.17f * static_cast<float>(q), 0.24f}, .size = {230, 80}}, buttonLook(28))
+               {.anchor = {0.3f + 0.17f * static_cast<float>(q), 0.24f}, .size = {210, 80}}, buttonLook(28))
             .bind(room, "SetQuality", q);
     button(options, "Restart Button", "RESTART", {.anchor = {0.25f, 0.08f}, .size = {300, 90}}, buttonLook(36))
         .bind(room, "RestartScene");
