@@ -154,33 +154,33 @@ TopBar buildTopBar(MenuManager& menu, PanelSwitch& openSettings, AdsManager& ads
     bar.root = node({}, "Top Bar", whole);
     ObjectRef coins =
         panel(bar.root, "Coins Panel",
-              {.anchor = Anchor::kTopRight, .offset = {-60, -20}, .size = {380, 90}, .pivot = Anchor::kTopRight},
+              {.anchor = Anchor::kTopRight, .offset = {-20, -20}, .size = {340, 90}, .pivot = Anchor::kTopRight},
               Panel{kPanelColor, 20});
     ObjectRef coin =
         panel(coins, "Coins Icon", {.anchor = Anchor::kLeft, .offset = {50, 0}, .size = {52, 52}}, Panel{kAccent, 26});
     panel(coin, "Coins Icon Rim", centred({30, 30}), Panel{Color::hex(0xb07c00), 15});
     ObjectRef coinsText =
         text(coins, "Coins Text", "$0",
-             {.anchor = Anchor::kRight, .offset = {-24, 0}, .size = {290, 80}, .pivot = Anchor::kRight},
+             {.anchor = Anchor::kRight, .offset = {-24, 0}, .size = {240, 80}, .pivot = Anchor::kRight},
              boldText(52, kAccent).aligned(TextAlign::Right));
     bar.coins = coinsText.get<UiText>();
 
     button(bar.root, "Settings Button", "SETTINGS",
-           {.anchor = Anchor::kTopRight, .offset = {-460, -20}, .size = {240, 90}, .pivot = Anchor::kTopRight},
-           buttonLook(34))
+           {.anchor = Anchor::kTopRight, .offset = {-375, -20}, .size = {220, 90}, .pivot = Anchor::kTopRight},
+           buttonLook(32))
         .bind(openSettings, "Show");
     button(bar.root, "Link Button", "MORE GAMES",
-           {.anchor = Anchor::kTopRight, .offset = {-720, -20}, .size = {240, 90}, .pivot = Anchor::kTopRight},
-           buttonLook(34))
+           {.anchor = Anchor::kTopRight, .offset = {-610, -20}, .size = {230, 90}, .pivot = Anchor::kTopRight},
+           buttonLook(30))
         .bind(menu, "OpenURL", std::string(kLink));
     button(bar.root, "Quit Button", "QUIT",
-           {.anchor = Anchor::kTopLeft, .offset = {60, -20}, .size = {200, 90}, .pivot = Anchor::kTopLeft},
+           {.anchor = Anchor::kTopLeft, .offset = {20, -20}, .size = {180, 90}, .pivot = Anchor::kTopLeft},
            buttonLook(34, Color::hex(0x5a2326, 0.95f)))
         .bind(menu, "ExitFromGame");
     // A rewarded advertisement grants nothing, so the label promises nothing.
     button(bar.root, "Watch Ad Button", "Watch an ad",
-           {.anchor = Anchor::kTopLeft, .offset = {290, -20}, .size = {300, 90}, .pivot = Anchor::kTopLeft},
-           buttonLook(34))
+           {.anchor = Anchor::kTopLeft, .offset = {215, -20}, .size = {260, 90}, .pivot = Anchor::kTopLeft},
+           buttonLook(32))
         .bind(ads, "ShowRewardedAd");
     return bar;
 }
@@ -194,17 +194,17 @@ RecordsPanel buildRecords() {
     RecordsPanel p;
     p.root =
         panel({}, "Records Panel",
-              {.anchor = Anchor::kLeft, .offset = {60, 60}, .size = {440, 600}, .pivot = Anchor::kLeft}, kSidePanel);
+              {.anchor = Anchor::kLeft, .offset = {20, 60}, .size = {400, 600}, .pivot = Anchor::kLeft}, kSidePanel);
     auto row = [&](float y, std::string_view label, std::string_view valueName) {
         text(p.root, std::string(valueName) + " Label", std::string(label),
-             {.anchor = Anchor::kTop, .offset = {0, y}, .size = {400, 40}, .pivot = Anchor::kTop},
+             {.anchor = Anchor::kTop, .offset = {0, y}, .size = {380, 40}, .pivot = Anchor::kTop},
              bodyText(28, kMuted));
         return text(p.root, valueName, "0",
-                    {.anchor = Anchor::kTop, .offset = {0, y - 40}, .size = {400, 56}, .pivot = Anchor::kTop},
+                    {.anchor = Anchor::kTop, .offset = {0, y - 40}, .size = {380, 56}, .pivot = Anchor::kTop},
                     boldText(44));
     };
     text(p.root, "Records Title", "RECORDS",
-         {.anchor = Anchor::kTop, .offset = {0, -24}, .size = {400, 50}, .pivot = Anchor::kTop}, boldText(36, kAccent));
+         {.anchor = Anchor::kTop, .offset = {0, -24}, .size = {380, 50}, .pivot = Anchor::kTop}, boldText(36, kAccent));
     p.drift = row(-90, "DRIFT POINTS", "Drift Points Text").get<UiText>();
     ObjectRef highest = row(-200, "HIGHEST DISTANCE", "Highest Distance Text");
     ObjectRef total = row(-310, "TOTAL DISTANCE", "Total Distance Text");
@@ -219,7 +219,7 @@ RecordsPanel buildRecords() {
 ObjectRef buildPaintPanel(MenuManager& menu) {
     ObjectRef p =
         panel({}, "Paint Panel",
-              {.anchor = Anchor::kRight, .offset = {-60, 60}, .size = {440, 600}, .pivot = Anchor::kRight}, kSidePanel);
+              {.anchor = Anchor::kRight, .offset = {-20, 60}, .size = {400, 600}, .pivot = Anchor::kRight}, kSidePanel);
     auto& body = p.add<BodyColor>();
     auto& wheels = p.add<WheelColor>();
     body.EndValue = CarModels::kPaints - 1;
@@ -237,10 +237,10 @@ ObjectRef buildPaintPanel(MenuManager& menu) {
         std::vector<ImageRef> images;
         for (int i = 0; i < CarModels::kPaints; ++i) {
             const std::string n = std::to_string(i + 1);
-            const float x = 40 + static_cast<float>(i % 6) * 62;
-            const float y = top - static_cast<float>(i / 6) * 62;
-            marks.push_back(choiceMark(p, std::string(what) + " Colour Mark " + n, at(x, y, 52, 52)));
-            UiButton& b = button(p, std::string(what) + " Colour " + n, "", at(x, y, 52, 52),
+            const float x = 24 + static_cast<float>(i % 6) * 60;
+            const float y = top - static_cast<float>(i / 6) * 60;
+            marks.push_back(choiceMark(p, std::string(what) + " Colour Mark " + n, at(x, y, 50, 50)));
+            UiButton& b = button(p, std::string(what) + " Colour " + n, "", at(x, y, 50, 50),
                                  buttonLook(20, paints[static_cast<std::size_t>(i)]->color));
             b.bind(target, "c" + n);
             images.emplace_back(*b.object().get<UiImage>());
@@ -249,18 +249,18 @@ ObjectRef buildPaintPanel(MenuManager& menu) {
         return images;
     };
     text(p, "Paint Title", "PAINT",
-         {.anchor = Anchor::kTop, .offset = {0, -24}, .size = {400, 50}, .pivot = Anchor::kTop}, boldText(36, kAccent));
-    text(p, "Body Label", "BODY", at(40, -80, 300, 40), boldText(28).aligned(TextAlign::Left));
+         {.anchor = Anchor::kTop, .offset = {0, -24}, .size = {380, 50}, .pivot = Anchor::kTop}, boldText(36, kAccent));
+    text(p, "Body Label", "BODY", at(24, -80, 300, 40), boldText(28).aligned(TextAlign::Left));
     // The body swatches show the paints of the car on show, its own factory colour first.
     p.add<CarPaintSwatches>().Swatches =
         swatches(body, "Body", -130, CarModels::bodyPaints(), [] { return BodyColorControl::BDcolor; });
-    button(p, "Body Back", "<", at(40, -264, 80, 56), buttonLook(36)).bind(body, "BackColor");
-    button(p, "Body Next", ">", at(130, -264, 80, 56), buttonLook(36)).bind(body, "NextColor");
-    button(p, "Factory Paint", "FACTORY", at(220, -264, 180, 56), buttonLook(28)).bind(menu, "ColorSelect", 0);
+    button(p, "Body Back", "<", at(24, -264, 80, 56), buttonLook(36)).bind(body, "BackColor");
+    button(p, "Body Next", ">", at(114, -264, 80, 56), buttonLook(36)).bind(body, "NextColor");
+    button(p, "Factory Paint", "FACTORY", at(204, -264, 170, 56), buttonLook(28)).bind(menu, "ColorSelect", 0);
 
-    text(p, "Wheel Label", "WHEELS", at(40, -340, 300, 40), boldText(28).aligned(TextAlign::Left));
+    text(p, "Wheel Label", "WHEELS", at(24, -340, 300, 40), boldText(28).aligned(TextAlign::Left));
     swatches(wheels, "Wheel", -390, CarModels::wheelPaints(), [] { return WheelColorControl::BDcolor; });
-    button(p, "Wheel Next", ">", at(40, -524, 80, 56), buttonLook(36)).bind(wheels, "NextColor");
+    button(p, "Wheel Next", ">", at(24, -524, 80, 56), buttonLook(36)).bind(wheels, "NextColor");
     return p;
 }
 
@@ -276,12 +276,16 @@ CarControls buildCarControls(MenuManager& menu, LockedCars& shop, PanelSwitch& o
     Place whole = fill();
     whole.clearOfBanner = true;
     ObjectRef controls = node({}, "Car Controls", whole);
-    button(controls, "Back Car", "<", {.offset = {-380, 60}, .size = {130, 180}}, buttonLook(80)).bind(menu, "BackCar");
-    button(controls, "Next Car", ">", {.offset = {380, 60}, .size = {130, 180}}, buttonLook(80)).bind(menu, "NextCar");
+    // The arrows flank the drive and buy buttons, under the side panels even on a 4:3 screen.
+    const auto arrow = [](float x) {
+        return Place{.anchor = Anchor::kBottom, .offset = {x, 70}, .size = {110, 100}, .pivot = Anchor::kBottom};
+    };
+    button(controls, "Back Car", "<", arrow(-285), buttonLook(72)).bind(menu, "BackCar");
+    button(controls, "Next Car", ">", arrow(285), buttonLook(72)).bind(menu, "NextCar");
 
     std::vector<ObjectRef> carMarks;
     for (int i = 0; i < CarModels::kCount; ++i) {
-        const Place at{.anchor = Anchor::kTop, .offset = {(static_cast<float>(i) - 2.5f) * 90, -190}, .size = {76, 66}};
+        const Place at{.anchor = Anchor::kTop, .offset = {(static_cast<float>(i) - 2.5f) * 80, -190}, .size = {72, 66}};
         carMarks.push_back(choiceMark(controls, "Car Choice Mark " + std::to_string(i + 1), at));
         button(controls, "Car Choice " + std::to_string(i + 1), std::to_string(i + 1), at, buttonLook(34))
             .bind(menu, "SelectCar", i);
@@ -289,7 +293,7 @@ CarControls buildCarControls(MenuManager& menu, LockedCars& shop, PanelSwitch& o
     markChoice(controls, std::move(carMarks), [] { return CityManagerShared::CarSelect; });
 
     ObjectRef hint = text(controls, "Carousel Hint", "Use the arrows to look through the cars",
-                          {.anchor = Anchor::kTop, .offset = {0, -260}, .size = {900, 44}}, bodyText(30, kMutedOverScene));
+                          {.anchor = Anchor::kTop, .offset = {0, -260}, .size = {500, 44}}, bodyText(28, kMutedOverScene));
     hint.add<DestroyObject>().Timer = 8;
 
     CarControls out;
@@ -387,9 +391,9 @@ ObjectRef buildModeSelect(MenuManager& menu, LockedCars& shop, PanelSwitch& clos
 
     text(modes, "Free Modes Label", "DRIVE",
          {.anchor = Anchor::kTop, .offset = {0, -190}, .size = {600, 44}, .pivot = Anchor::kTop}, boldText(32, kMuted));
-    modeButton(BuildIndex::kCity, {-520, -240}, {480, 100});
-    modeButton(BuildIndex::kCityDriftCoins, {0, -240}, {480, 100});
-    modeButton(BuildIndex::kHighway, {520, -240}, {480, 100});
+    modeButton(BuildIndex::kCity, {-440, -240}, {420, 100});
+    modeButton(BuildIndex::kCityDriftCoins, {0, -240}, {420, 100});
+    modeButton(BuildIndex::kHighway, {440, -240}, {420, 100});
 
     text(modes, "Time Trials Label", "TIME TRIALS",
          {.anchor = Anchor::kTop, .offset = {0, -370}, .size = {600, 44}, .pivot = Anchor::kTop}, boldText(32, kMuted));
@@ -414,8 +418,8 @@ ObjectRef buildModeSelect(MenuManager& menu, LockedCars& shop, PanelSwitch& clos
     auto& levels = createObject("Career Level List").add<ParkLevelCheck>();
     levels.LevelBTN.resize(BuildIndex::kCareerFirst - 1);
     for (int l = 0; l < BuildIndex::kCareerLevels; ++l) {
-        UiButton* level = modeButton(BuildIndex::kCareerFirst + l, {(static_cast<float>(l) - 2.5f) * 270, -600},
-                                     {250, 100});
+        UiButton* level = modeButton(BuildIndex::kCareerFirst + l, {(static_cast<float>(l) - 2.5f) * 220, -600},
+                                     {200, 100});
         level->enabled = l == 0;
         levels.LevelBTN.emplace_back(*level);
     }
@@ -425,8 +429,9 @@ ObjectRef buildModeSelect(MenuManager& menu, LockedCars& shop, PanelSwitch& clos
     modeButton(BuildIndex::kOnlineLobby, {-260, -780}, {480, 100});
     modeButton(BuildIndex::kOnlineRoom, {260, -780}, {480, 100});
 
+    // Top left: on a 4:3 screen the bottom row is the banner's and the online row's.
     button(modes, "Mode Back", "BACK",
-           {.anchor = Anchor::kBottomLeft, .offset = {60, 60}, .size = {240, 100}, .pivot = Anchor::kBottomLeft})
+           {.anchor = Anchor::kTopLeft, .offset = {20, -20}, .size = {240, 100}, .pivot = Anchor::kTopLeft})
         .bind(closeModes, "Hide");
     return modes;
 }
@@ -440,7 +445,7 @@ ObjectRef buildDriveMode(MenuManager& menu) {
     const char* styles[4] = {"STANDARD", "SPORT", "DRIFT", "SEMI-ARCADE"};
     std::vector<ObjectRef> marks;
     for (int s = 0; s < 4; ++s) {
-        const Place at{.offset = {(static_cast<float>(s) - 1.5f) * 400, 60}, .size = {360, 140}};
+        const Place at{.offset = {(static_cast<float>(s) - 1.5f) * 330, 60}, .size = {310, 140}};
         marks.push_back(choiceMark(panelObj, std::string("Drive Mark ") + styles[s], at));
         button(panelObj, std::string("Drive ") + styles[s], styles[s], at).bind(menu, "DriveModeWithSceneLoad", s);
     }
@@ -451,7 +456,7 @@ ObjectRef buildDriveMode(MenuManager& menu) {
     auto& back = panelObj.add<PanelSwitch>();
     back.Targets = {panelObj};
     button(panelObj, "Drive Back", "BACK",
-           {.anchor = Anchor::kBottomLeft, .offset = {60, 60}, .size = {240, 100}, .pivot = Anchor::kBottomLeft})
+           {.anchor = Anchor::kTopLeft, .offset = {20, -20}, .size = {240, 100}, .pivot = Anchor::kTopLeft})
         .bind(back, "Hide");
     return panelObj;
 }

@@ -10,17 +10,19 @@ namespace rh::CityScoring {
 
 using namespace UiBuild;
 
-/// The speed at the bottom centre, in large digits.
+/// The speed in large digits, at the top centre under the buttons' rows: on a 4:3 screen the
+/// arrows and pedals leave no room between them at the bottom.
 ObjectRef speedPanel(ObjectRef hud, std::string_view name, Vec2 size) {
-    return panel(hud, name, {.anchor = Anchor::kBottom, .offset = {0, 90}, .size = size}, kHudPanel);
+    return panel(hud, name, {.anchor = Anchor::kTop, .offset = {0, -300}, .size = size, .pivot = Anchor::kTop},
+                 kHudPanel);
 }
 
 /// Drift score and total at the top, the speed at the bottom: one of the two scorings.
 void build(ObjectRef hud, Scoring scoring) {
     ObjectRef driftText = text(hud, "Drift Text", "DRIFT!",
-                               {.anchor = Anchor::kTop, .offset = {0, -70}, .size = {500, 80}}, boldText(64, kAccent));
+                               {.anchor = Anchor::kTop, .offset = {170, -70}, .size = {500, 80}}, boldText(64, kAccent));
     ObjectRef driftPoints =
-        text(hud, "Drift Points", "", {.anchor = Anchor::kTop, .offset = {0, -140}, .size = {500, 60}}, boldText(48));
+        text(hud, "Drift Points", "", {.anchor = Anchor::kTop, .offset = {170, -140}, .size = {500, 60}}, boldText(48));
     ObjectRef totalPanel =
         panel(hud, "Total Panel", {.anchor = Anchor::kTopRight, .offset = {-200, -60}, .size = {320, 80}}, kHudPanel);
     ObjectRef squeal =

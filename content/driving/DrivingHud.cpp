@@ -124,10 +124,10 @@ ObjectRef build(DrivingScene& scene, const DrivingSceneDef& def) {
     manager.ExitCarBTN = getOut.object();
     manager.UseSpeedExitBTN = true;
 
-    // Offered in the middle of the screen once the car has lain on its roof or been stuck a while.
+    // Offered over the car, under the speed panel, once the car has lain on its roof or been stuck a while.
     auto& reset = createObject("Car Reset").add<CarReset>();
     UiButton& resetButton = button(hud, "Reset Car Button", "Reset car",
-                                   {.anchor = Anchor::kCentre, .offset = {0, 180}, .size = {420, 120}},
+                                   {.anchor = Anchor::kCentre, .offset = {0, -20}, .size = {420, 120}},
                                    buttonLook(44, kSuccess));
     resetButton.bind(reset, "ResetCar");
     reset.button = resetButton.object();

@@ -57,10 +57,10 @@ void buildNickname(ObjectRef canvas, OnlineLobby& lobby) {
 void buildBrowser(ObjectRef canvas, OnlineLobby& lobby) {
     ObjectRef box =
         panel(canvas, "Room Browser",
-              {.anchor = Anchor::kTop,
-               .offset = {0, -215},
+              {.anchor = Anchor::kTopRight,
+               .offset = {-20, -215},
                .size = {720, 760},
-               .pivot = Anchor::kTop,
+               .pivot = Anchor::kTopRight,
                .clearOfBanner = true},  // the garage's banner is still shown here
               kSidePanel);
     text(box, "Rooms Title", "ROOMS", {.anchor = {0.5f, 0.93f}, .size = {600, 70}}, boldText(48, kAccent));
@@ -80,7 +80,7 @@ void buildBrowser(ObjectRef canvas, OnlineLobby& lobby) {
 void buildChat(ObjectRef canvas, OnlineLobby& lobby) {
     ObjectRef box =
         panel(canvas, "Chat Panel",
-              {.anchor = Anchor::kTopRight, .offset = {-20, -20}, .size = {520, 620}, .pivot = Anchor::kTopRight},
+              {.anchor = Anchor::kTopLeft, .offset = {20, -310}, .size = {520, 530}, .pivot = Anchor::kTopLeft},
               kSidePanel);
     text(box, "Chat Title", "CHAT", {.anchor = {0.5f, 0.92f}, .size = {500, 60}}, boldText(40));
     for (int l = 0; l < OnlineLobby::kChatLines; ++l)
@@ -109,16 +109,16 @@ void buildOnlineLobbyScene() {
     ObjectRef canvas = node(root, "Lobby Canvas", fill());
     lobby.Canvas = canvas;
     text(canvas, "Lobby Title", "ONLINE LOBBY",
-         {.anchor = Anchor::kTop, .offset = {0, -60}, .size = {800, 90}, .pivot = Anchor::kTop}, boldText(64));
+         {.anchor = Anchor::kTopRight, .offset = {-20, -60}, .size = {720, 90}, .pivot = Anchor::kTopRight}, boldText(64));
     lobby.StatusText = text(canvas, "Lobby Status", "",
-                            {.anchor = Anchor::kTop, .offset = {0, -150}, .size = {800, 50}, .pivot = Anchor::kTop},
+                            {.anchor = Anchor::kTopRight, .offset = {-20, -150}, .size = {720, 50}, .pivot = Anchor::kTopRight},
                             bodyText(32, kMutedOverScene))
                            .get<UiText>();
     buildNickname(canvas, lobby);
     buildBrowser(canvas, lobby);
     buildChat(canvas, lobby);
     button(canvas, "Exit Lobby", "EXIT",
-           {.anchor = Anchor::kBottomLeft, .offset = {20, 20}, .size = {260, 110}, .pivot = Anchor::kBottomLeft},
+           {.anchor = Anchor::kBottomLeft, .offset = {20, 20}, .size = {240, 110}, .pivot = Anchor::kBottomLeft},
            buttonLook(40, kDanger))
         .bind(lobby, "ExitLobby");
     lobby.LoadingPanel = ScreenCovers::loadingPanel(canvas);

@@ -83,18 +83,18 @@ void buildGround() {
 ObjectRef buildMenu(ObjectRef hud, OnlineRoomController& room) {
     ObjectRef menu =
         node(hud, "Online Menu",
-             {.anchor = Anchor::kTopRight, .offset = {-60, -60}, .size = {900, 120}, .pivot = Anchor::kTopRight});
+             {.anchor = Anchor::kTopRight, .offset = {-20, -60}, .size = {780, 120}, .pivot = Anchor::kTopRight});
     button(menu, "Spawn Button", "SPAWN CAR",
-           {.anchor = Anchor::kLeft, .offset = {0, 0}, .size = {300, 120}, .pivot = Anchor::kLeft},
+           {.anchor = Anchor::kLeft, .offset = {0, 0}, .size = {280, 120}, .pivot = Anchor::kLeft},
            buttonLook(40, kSuccess))
         .bind(room, "Spawn");
 
-    ObjectRef options = panel(hud, "Options Panel", centred({1500, 860}), kDialog);
+    ObjectRef options = panel(hud, "Options Panel", centred({1340, 860}), kDialog);
     auto& optionsSwitch = options.add<PanelSwitch>();
     optionsSwitch.Targets = {options};
-    button(menu, "Options Button", "OPTIONS", {.anchor = Anchor::kCentre, .offset = {40, 0}, .size = {260, 120}})
+    button(menu, "Options Button", "OPTIONS", {.anchor = Anchor::kCentre, .offset = {30, 0}, .size = {220, 120}})
         .bind(optionsSwitch, "Show");
-    button(menu, "Leave Button", "LEAVE", {.anchor = Anchor::kRight, .size = {240, 120}, .pivot = Anchor::kRight},
+    button(menu, "Leave Button", "LEAVE", {.anchor = Anchor::kRight, .size = {220, 120}, .pivot = Anchor::kRight},
            buttonLook(40, kDanger))
         .bind(room, "DiconnectFromRoom");
 
@@ -106,14 +106,14 @@ ObjectRef buildMenu(ObjectRef hud, OnlineRoomController& room) {
     row("CAR", 0.8f);
     for (int car = 0; car < CarModels::kCount; ++car)
         button(options, "Car " + std::to_string(car), std::string(CarModels::info(car).name),
-               {.anchor = {0.27f + 0.125f * static_cast<float>(car), 0.8f}, .size = {175, 80}}, buttonLook(22))
+               {.anchor = {0.27f + 0.125f * static_cast<float>(car), 0.8f}, .size = {155, 80}}, buttonLook(22))
             .bind(room, "SelectVehicle", car);
     row("DRIVE STYLE", 0.66f);
     const char* styles[] = {"STANDARD", "SPORT", "DRIFT", "ARCADE"};
     for (int s = 0; s < 4; ++s) {
         UiButton& b =
             button(options, std::string("Style ") + styles[s], styles[s],
-                   {.anchor = {0.3f + 0.17f * static_cast<float>(s), 0.66f}, .size = {230, 80}}, buttonLook(28));
+                   {.anchor = {0.3f + 0.17f * static_cast<float>(s), 0.66f}, .size = {210, 80}}, buttonLook(28));
         b.bind(room, "SetBehavior", s);
         b.bind(room, "InitBehavior");
     }
@@ -121,18 +121,18 @@ ObjectRef buildMenu(ObjectRef hud, OnlineRoomController& room) {
     const char* controls[] = {"BUTTONS", "TILT", "WHEEL", "JOYSTICK"};
     for (int c = 0; c < 4; ++c)
         button(options, std::string("Control ") + controls[c], controls[c],
-               {.anchor = {0.3f + 0.17f * static_cast<float>(c), 0.52f}, .size = {230, 80}}, buttonLook(28))
+               {.anchor = {0.3f + 0.17f * static_cast<float>(c), 0.52f}, .size = {210, 80}}, buttonLook(28))
             .bind(room, "SetMobileController", c);
     row("KEYS ONLY", 0.38f);
     const char* mains[] = {"KEYS", "SCREEN"};
     for (int m = 0; m < 2; ++m)
         button(options, std::string("Main ") + mains[m], mains[m],
-               {.anchor = {0.3f + 0.17f * static_cast<float>(m), 0.38f}, .size = {230, 80}}, buttonLook(28))
+               {.anchor = {0.3f + 0.17f * static_cast<float>(m), 0.38f}, .size = {210, 80}}, buttonLook(28))
             .bind(room, "SetController", m);
     row("QUALITY", 0.24f);
     for (int q = 0; q < Graphics::qualityLevelCount() && q < 4; ++q)
         button(options, "Quality " + std::to_string(q), Graphics::quality(q).name,
-               {.anchor = {0.3f + 0.17f * static_cast<float>(q), 0.24f}, .size = {230, 80}}, buttonLook(28))
+               {.anchor = {0.3f + 0.17f * static_cast<float>(q), 0.24f}, .size = {210, 80}}, buttonLook(28))
             .bind(room, "SetQuality", q);
     button(options, "Restart Button", "RESTART", {.anchor = {0.25f, 0.08f}, .size = {300, 90}}, buttonLook(36))
         .bind(room, "RestartScene");
@@ -170,12 +170,12 @@ void buildOnlineRoomScene() {
     InfoLabel::build(hud);
     ObjectRef status = panel(
         hud, "Room Status",
-        {.anchor = Anchor::kTopLeft, .offset = {60, -60}, .size = {620, 150}, .pivot = Anchor::kTopLeft}, kHudPanel);
+        {.anchor = Anchor::kTopLeft, .offset = {20, -60}, .size = {460, 150}, .pivot = Anchor::kTopLeft}, kHudPanel);
     room.PlayerCount =
-        text(status, "Player Count", "", {.anchor = {0.16f, 0.5f}, .size = {170, 100}}, boldText(56, kAccent))
+        text(status, "Player Count", "", {.anchor = {0.16f, 0.5f}, .size = {120, 100}}, boldText(56, kAccent))
             .get<UiText>();
     room.PlayerJoinNLeave =
-        text(status, "Player Join And Leave", "", {.anchor = {0.62f, 0.5f}, .size = {440, 100}}, bodyText(32))
+        text(status, "Player Join And Leave", "", {.anchor = {0.64f, 0.5f}, .size = {300, 100}}, bodyText(32))
             .get<UiText>();
     room.menu = buildMenu(hud, room);
     room.LoadingPanel = ScreenCovers::loadingPanel(hud);

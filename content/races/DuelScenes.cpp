@@ -80,7 +80,7 @@ void buildDuel(const Duel& duel) {
         race.CountDownOBJ = countdown;
 
         // The race clock runs from the moment the rival is let go.
-        TextRef clock = RacePanels::readout(scene.hud, "Race Time", "RACE TIME", {0, -80});
+        TextRef clock = RacePanels::readout(scene.hud, "Race Time", "RACE TIME", {170, -80});
         ObjectRef clockPanel = clock.object().parent();
         clockPanel.add<PlayerTime>().timerText = clock;
         clockPanel.hide();

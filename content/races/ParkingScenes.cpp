@@ -176,7 +176,7 @@ void buildLevel(const Level& level) {
     def.readouts = [&](DrivingScene& scene) {
         using namespace UiBuild;
         ObjectRef title = panel(scene.hud, "Level Panel",
-                                {.anchor = Anchor::kTop, .offset = {0, -80}, .size = {420, 100}}, kHudPanel);
+                                {.anchor = Anchor::kTop, .offset = {230, -80}, .size = {420, 100}}, kHudPanel);
         text(title, "Level Title", "PARKING " + std::to_string(level.number), fill(), boldText(48, kAccent));
         auto& park = spot.add<ParkComplete>();
         const bool last = level.number == 3;

@@ -36,8 +36,8 @@ void buildTimeTrial(const TimeTrial& trial) {
         race.RaceIndex = trial.raceIndex;
         race.RaceFinishTimer = trial.limitSeconds;
         race.RaceWinPoints = trial.reward;
-        race.timerText = RacePanels::readout(scene.hud, "Race Timer", "TIME LEFT", {0, -80});
-        race.CurrentPoints = RacePanels::readout(scene.hud, "Current Points", "COINS", {340, -80});
+        race.timerText = RacePanels::readout(scene.hud, "Race Timer", "TIME LEFT", {170, -80});
+        race.CurrentPoints = RacePanels::readout(scene.hud, "Current Points", "COINS", {490, -80});
         const int next = trial.next;
         race.RaceWonPanel = RacePanels::build(scene.hud, "Race Won Panel", "RACE WON", UiStyle::kSuccess,
                                               "+" + std::to_string(trial.reward) + " COINS", *scene.manager,

@@ -20,9 +20,12 @@ namespace {
 struct Shape {
     const char* name;
     int w, h;
+    float scale;  ///< screen pixels per reference pixel
 };
+// Down to 4:3 a control keeps its size against the short side; only narrower windows shrink it.
 const std::vector<Shape> kShapes = {
-    {"16:9", 1280, 720}, {"19.5:9", 1560, 720}, {"20:9", 1600, 720}, {"4:3", 1024, 768}, {"portrait", 720, 1280},
+    {"16:9", 1280, 720, 720.0f / 1080}, {"19.5:9", 1560, 720, 720.0f / 1080}, {"20:9", 1600, 720, 720.0f / 1080},
+    {"4:3", 1024, 768, 768.0f / 1080},  {"portrait", 720, 1280, 720.0f / 1440},
 };
 
 /// Where a control belongs: the window's edges it keeps to (-1 left or bottom, 1 right or top).
@@ -62,7 +65,7 @@ protected:
         EXPECT_GE(b.y, m - 0.02f) << c.name;
         EXPECT_LE(b.x + b.w, W - m + 0.02f) << c.name;
         EXPECT_LE(b.y + b.h, H - m + 0.02f) << c.name;
-        const float k = std::min(std::min(W, H) / 1080, W / 1920);
+        const float k = s.scale;
         const float gapX = c.x < 0 ? b.x - m : W - m - (b.x + b.w);
         const float gapY = c.y < 0 ? b.y - m : H - m - (b.y + b.h);
         return {gapX / k, gapY / k, b.w / k, b.h / k};

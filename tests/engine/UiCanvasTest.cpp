@@ -21,12 +21,12 @@ struct Shape {
     float scale;  ///< screen pixels per reference pixel
 };
 
-// Down to 16:9 the short side sets the scale; narrower windows scale by their width.
+// Down to 4:3 the short side sets the scale; narrower windows scale by their width.
 const std::vector<Shape> kShapes = {
     {"16:9", {1280, 720}, 720.0f / 1080}, {"19.5:9", {1560, 720}, 720.0f / 1080},
     {"20:9", {2400, 1080}, 1.0f},         {"21:9 tall", {3200, 1440}, 1440.0f / 1080},
-    {"4:3", {1024, 768}, 1024.0f / 1920}, {"portrait", {720, 1280}, 720.0f / 1920},
-    {"square", {1080, 1080}, 1080.0f / 1920},
+    {"4:3", {1024, 768}, 768.0f / 1080},  {"portrait", {720, 1280}, 720.0f / 1440},
+    {"square", {1080, 1080}, 1080.0f / 1440},
 };
 
 class UiCanvas : public EngineFixture {

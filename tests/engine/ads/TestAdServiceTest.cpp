@@ -319,8 +319,8 @@ TEST_F(TestAdServiceTest, ARectClearOfTheBannerGivesUpTheStripAlongTheEdgeTheBan
         {{1920, 1080}, P::TopCenter, m, 955},
         {{1920, 1080}, P::Center, m, 1080 - m},  // nothing to give up in the middle
         {{1560, 720}, P::BottomCenter, 720.0f * 125 / 1080, 720 - mShort},
-        {{1440, 1080}, P::BottomCenter, 0.75f * 125, 1080 - m},  // at 4:3 on the window's edge, scaled by the width
-        {{720, 1280}, P::TopCenter, mShort, 1280 - 0.375f * 125},  // portrait too
+        {{1440, 1080}, P::BottomCenter, 125, 1080 - m},  // at 4:3 on the window's edge, scaled by the short side
+        {{720, 1280}, P::TopCenter, mShort, 1280 - 0.5f * 125},  // portrait scaled by the width
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " " << (c.banner ? Ads::name(*c.banner) : "hidden"));
