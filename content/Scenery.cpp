@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "content/LayoutDice.h"
 #include "content/ModelParts.h"
 #include "platform/Meshes.h"
 
@@ -11,19 +12,7 @@ namespace rh::Scenery {
 namespace {
 
 /// Scenery's own dice, so where a tree stands never depends on the game's seed.
-class Dice {
-public:
-    explicit Dice(std::uint32_t seed) : state_(0x9e3779b97f4a7c15ull ^ seed) {}
-    float between(float lo, float hi) { return lo + (hi - lo) * unit(); }
-    int below(int n) { return static_cast<int>(unit() * static_cast<float>(n)) % n; }
-
-private:
-    float unit() {
-        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<float>(state_ >> 40) / static_cast<float>(1ull << 24);
-    }
-    std::uint64_t state_;
-};
+LayoutDice sceneryDice(std::uint32_t seed) { return LayoutDice(0x9e3779b97f4a7c15ull ^ seed); }
 
 std::uint32_t pointHash(Vec3 p) {
     const auto q = [](float v) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(v * 1000.0f))); };
@@ -157,7 +146,7 @@ ObjectRef house(ObjectRef parent, const std::string& name, Vec3 foot, Vec3 size,
 }
 
 void backdrop(ObjectRef parent, const Kit& kit, Vec3 centre, float half, float from, float depth, std::uint32_t seed) {
-    Dice dice(seed);
+    LayoutDice dice = sceneryDice(seed);
     ObjectRef town = parent.createChild("Far Town");
     const float reach = half + from + depth;
     ObjectRef fields = ModelParts::part(town, "Fields", {}, Meshes::plane({2 * reach + 2400, 2 * reach + 2400}), kit.fields);
@@ -195,7 +184,7 @@ void backdrop(ObjectRef parent, const Kit& kit, Vec3 centre, float half, float f
 
 void treesAlong(ObjectRef parent, const Kit& kit, const std::vector<Vec3>& line, float near, float far, float spacing,
                 std::uint32_t seed) {
-    Dice dice(seed);
+    LayoutDice dice = sceneryDice(seed);
     ObjectRef row = parent.createChild("Roadside Trees");
     for (std::size_t i = 0; i + 1 < line.size(); ++i) {
         const Vec3 a = line[i], b = line[i + 1];
@@ -216,7 +205,7 @@ void treesAlong(ObjectRef parent, const Kit& kit, const std::vector<Vec3>& line,
 }
 
 void woods(ObjectRef parent, const Kit& kit, Vec3 centre, float inner, float outer, int count, std::uint32_t seed) {
-    Dice dice(seed);
+    LayoutDice dice = sceneryDice(seed);
     ObjectRef wood = parent.createChild("Woods");
     for (int i = 0; i < count; ++i) {
         const float a = dice.between(-outer, outer), b = dice.between(inner, outer);

@@ -8,24 +8,14 @@
 
 #include <cerrno>
 #include <cstdint>
+
+#include "engine/ThreadScheduling.h"
 #endif
 
 namespace rh {
 
 #if defined(__linux__)
 namespace {
-
-// The kernel's argument to sched_setattr (linux/sched/types.h), which the C library does not wrap.
-struct SchedAttr {
-    std::uint32_t size;
-    std::uint32_t policy;
-    std::uint64_t flags;
-    std::int32_t nice;
-    std::uint32_t priority;
-    std::uint64_t runtime;
-    std::uint64_t deadline;
-    std::uint64_t period;
-};
 
 // A frame at 50 a second: the slowest the game is meant to run.
 constexpr std::uint64_t kFrameLongTurnNs = 20'000'000;
@@ -41,12 +31,8 @@ bool askForFrameLongTurns() {
     errno = 0;
     const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(self));
     if (errno != 0) return false;
-    SchedAttr attr{};
-    attr.size = sizeof attr;
-    attr.policy = SCHED_OTHER;
-    attr.nice = nice;  // the thread's own, so its share stays what it was
-    attr.runtime = kFrameLongTurnNs;
-    return syscall(SYS_sched_setattr, self, &attr, 0u) == 0;
+    // At the thread's own nice value, so its share stays what it was.
+    return setThisThreadsScheduling(static_cast<std::uint32_t>(SCHED_OTHER), nice, kFrameLongTurnNs);
 #else
     return false;
 #endif

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "content/LayoutDice.h"
 #include "content/ModelParts.h"
 #include "content/Scenery.h"
 #include "content/city/DriftSquareMarks.h"
@@ -22,20 +23,6 @@ constexpr float kLaneMarkGap = 4.0f;
 constexpr float kMarkHeight = 0.02f;
 constexpr float kLampSpacing = 35.0f;
 constexpr float kWallHeight = 4.0f;
-
-/// The layout's own dice: the same city on every run, whatever the game's seed.
-class LayoutDice {
-public:
-    float between(float lo, float hi) { return lo + (hi - lo) * unit(); }
-    int below(int n) { return static_cast<int>(unit() * static_cast<float>(n)) % n; }
-
-private:
-    float unit() {
-        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<float>(state_ >> 40) / static_cast<float>(1ull << 24);
-    }
-    std::uint64_t state_ = 0x5eed'c17eull;
-};
 
 using ModelParts::look;
 

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+
+#include "engine/ThreadScheduling.h"
 #endif
 
 namespace rh {
@@ -15,17 +17,6 @@ namespace rh {
 #if defined(__linux__)
 namespace {
 
-// The kernel's argument to sched_setattr (linux/sched/types.h), which the C library does not wrap.
-struct SchedAttr {
-    std::uint32_t size;
-    std::uint32_t policy;
-    std::uint64_t flags;
-    std::int32_t nice;
-    std::uint32_t priority;
-    std::uint64_t runtime;
-    std::uint64_t deadline;
-    std::uint64_t period;
-};
 
 // A writer woken on a core busy with other programs is picked sooner when it asks for short
 // turns (kernels that know the request, 6.12 on; older ones ignore it). It runs no more
@@ -42,16 +33,13 @@ bool lowerThisThreadsPriority(BackgroundPriority priority) {
     // core at once. A nice value belongs to one thread: the thread's own id leaves the game
     // thread be.
     const auto self = static_cast<pid_t>(syscall(SYS_gettid));
-    SchedAttr attr{};
-    attr.size = sizeof attr;
-    attr.policy = priority == BackgroundPriority::kIdle ? SCHED_IDLE : SCHED_BATCH;
-    attr.nice = 19;
-    attr.runtime = priority == BackgroundPriority::kIdle ? 0 : kShortTurnNs;
-    bool scheduled = syscall(SYS_sched_setattr, self, &attr, 0u) == 0;
+    const int policy = priority == BackgroundPriority::kIdle ? SCHED_IDLE : SCHED_BATCH;
+    bool scheduled =
+        setThisThreadsScheduling(static_cast<std::uint32_t>(policy), 19, priority == BackgroundPriority::kIdle ? 0 : kShortTurnNs);
     if (!scheduled) {
         // A kernel that refuses the short turns still takes the policy.
         const sched_param none{};
-        scheduled = pthread_setschedparam(pthread_self(), static_cast<int>(attr.policy), &none) == 0;
+        scheduled = pthread_setschedparam(pthread_self(), policy, &none) == 0;
     }
     // Idle scheduling leaves the nice value as it was; set it for both, so the thread stays
     // at the bottom should something move it back to normal scheduling.
