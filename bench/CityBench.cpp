@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "bench/ResidentMemory.h"
 #include "city/CrowdSize.h"
 #include "content/city/CityScene.h"
 #include "engine/Engine.h"
@@ -43,19 +43,6 @@ struct CityEngine {
     rh::HeadlessBackend backend;
     std::unique_ptr<rh::Engine> engine;
 };
-
-/// Resident and peak resident memory of this process, in MiB.
-std::pair<double, double> residentMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    double rss = 0, peak = 0;
-    while (status >> key) {
-        double kib = 0;
-        if (key == "VmRSS:" && status >> kib) rss = kib / 1024;
-        else if (key == "VmHWM:" && status >> kib) peak = kib / 1024;
-    }
-    return {rss, peak};
-}
 
 std::size_t movingCars() {
     std::size_t moving = 0;
@@ -100,11 +87,11 @@ void BM_CityThirtyMinutes(benchmark::State& state) {
         CityEngine city;
         for (int minute = 5; minute <= 30; minute += 5) {
             city.play(5 * kFramesPerMinute);
-            state.counters["rss_mib_at_" + std::to_string(minute) + "min"] = residentMiB().first;
+            state.counters["rss_mib_at_" + std::to_string(minute) + "min"] = rh::bench::residentMiB().first;
         }
         state.counters["people_at_end"] = static_cast<double>(peopleCount());
     }
-    state.counters["peak_rss_mib"] = residentMiB().second;
+    state.counters["peak_rss_mib"] = rh::bench::residentMiB().second;
 }
 BENCHMARK(BM_CityThirtyMinutes)->Unit(benchmark::kSecond)->Iterations(1);
 

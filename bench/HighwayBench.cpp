@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/ResidentMemory.h"
 #include "challenges/OriginShift.h"
 #include "challenges/PlateSpawn.h"
 #include "content/GameContent.h"
@@ -64,19 +64,6 @@ Counts liveCounts() {
             if ((v.name() == "AIcar" || v.name() == "AIbike") && v.shown()) ++c.traffic;
     }
     return c;
-}
-
-/// Resident and peak resident memory of this process, in MiB.
-std::pair<double, double> residentMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    double rss = 0, peak = 0;
-    while (status >> key) {
-        double kib = 0;
-        if (key == "VmRSS:" && status >> kib) rss = kib / 1024;
-        else if (key == "VmHWM:" && status >> kib) peak = kib / 1024;
-    }
-    return {rss, peak};
 }
 
 // One frame step (game logic, the plates, the traffic, physics) a minute into the run.
@@ -141,7 +128,7 @@ void BM_HighwayThirtyMinutes(benchmark::State& state) {
                     most.traffic = std::max(most.traffic, now.traffic);
                 }
             }
-            state.counters["rss_mib_at_" + std::to_string(minute) + "min"] = residentMiB().first;
+            state.counters["rss_mib_at_" + std::to_string(minute) + "min"] = rh::bench::residentMiB().first;
         }
         auto* spawn = rh::findObject("Highway").get<rh::PlateSpawn>();
         state.counters["km_driven"] = spawn->distance() / 1000.0;
@@ -154,7 +141,7 @@ void BM_HighwayThirtyMinutes(benchmark::State& state) {
         state.counters["frames_over_1ms"] = static_cast<double>(over1ms);
         state.counters["crashed"] = rh::findObject("Crash Panel").shown() ? 1 : 0;
     }
-    state.counters["peak_rss_mib"] = residentMiB().second;
+    state.counters["peak_rss_mib"] = rh::bench::residentMiB().second;
 }
 BENCHMARK(BM_HighwayThirtyMinutes)->Unit(benchmark::kSecond)->Iterations(1);
 

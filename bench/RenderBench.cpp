@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "content/city/CityScene.h"
 #include "desktop/DesktopFrontEnd.h"
@@ -63,8 +64,10 @@ void buildStreet() {
     }
 }
 
-struct BenchFrontEnd {
-    BenchFrontEnd() {
+/// One scene in a hidden 1280×720 window, played headless for `headlessFrames` first: attached,
+/// every step would also draw a frame.
+struct WindowedScene {
+    WindowedScene(int buildIndex, const char* name, rh::SceneBuilder build, int headlessFrames) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         rh::DesktopOptions options;
         options.window.width = 1280;
@@ -75,12 +78,13 @@ struct BenchFrontEnd {
         frontEnd = rh::DesktopFrontEnd::open(options, error);
         if (!frontEnd) return;
         engine = std::make_unique<rh::Engine>();
+        engine->registerScene(buildIndex, name, std::move(build));
+        engine->loadNow(buildIndex);
+        for (int i = 0; i < headlessFrames; ++i) engine->step(1.0f / 60.0f);
         frontEnd->attach(*engine);
-        engine->registerScene(0, "street", buildStreet);
-        engine->loadNow(0);
         engine->step(1.0f / 60.0f);
     }
-    ~BenchFrontEnd() {
+    ~WindowedScene() {
         if (frontEnd) frontEnd->detach();
         engine.reset();
     }
@@ -89,33 +93,14 @@ struct BenchFrontEnd {
     std::unique_ptr<rh::Engine> engine;
 };
 
+/// The street of the render figures.
+struct BenchFrontEnd : WindowedScene {
+    BenchFrontEnd() : WindowedScene(0, "street", buildStreet, 0) {}
+};
+
 /// The free-roam city in the window once its crowd is out, 150 s after the start.
-struct CityFrontEnd {
-    CityFrontEnd() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        rh::DesktopOptions options;
-        options.window.width = 1280;
-        options.window.height = 720;
-        options.window.hidden = true;
-        options.window.vsync = false;
-        options.sound = false;
-        frontEnd = rh::DesktopFrontEnd::open(options, error);
-        if (!frontEnd) return;
-        // The 150 s go by headless: attached, every step would also draw a frame.
-        engine = std::make_unique<rh::Engine>();
-        engine->registerScene(2, "city", rh::buildCityScene);
-        engine->loadNow(2);
-        for (int i = 0; i < 150 * 60; ++i) engine->step(1.0f / 60.0f);
-        frontEnd->attach(*engine);
-        engine->step(1.0f / 60.0f);
-    }
-    ~CityFrontEnd() {
-        if (frontEnd) frontEnd->detach();
-        engine.reset();
-    }
-    std::string error;
-    std::unique_ptr<rh::DesktopFrontEnd> frontEnd;
-    std::unique_ptr<rh::Engine> engine;
+struct CityFrontEnd : WindowedScene {
+    CityFrontEnd() : WindowedScene(2, "city", rh::buildCityScene, 150 * 60) {}
 };
 
 BenchFrontEnd& bench() {

@@ -37,6 +37,18 @@ void AdOverlay::label(Piece& piece, Ui::Rect rect, std::vector<UiElement>& ui) c
     ui.push_back(e);
 }
 
+void AdOverlay::badge(Piece& piece, Ui::Rect rect, float cornerRadius, float fontSize,
+                      std::vector<UiElement>& ui) const {
+    piece.image.color = kAccent;
+    piece.image.cornerRadius = cornerRadius;
+    piece.text.text = "AD";
+    piece.text.bold = true;
+    piece.text.fontSize = fontSize;
+    piece.text.color = kPanel;
+    panel(piece, rect, ui);
+    label(piece, rect, ui);
+}
+
 void AdOverlay::addTo(const TestAdService& ads, Vec2 screen, std::vector<UiElement>& ui) {
     const float s = Ui::canvasScaleFor(screen);
     bannerRect_ = ads.bannerArea(screen);
@@ -51,20 +63,13 @@ void AdOverlay::addTo(const TestAdService& ads, Vec2 screen, std::vector<UiEleme
         bannerPanel_.image.cornerRadius = 12;
         panel(bannerPanel_, r, ui);
         // An accent badge says what it is; the house line fills the rest.
-        const Ui::Rect badge = box({r.min.x + h * 0.2f, r.min.y + h * 0.25f}, {h * 0.8f, h * 0.5f});
-        bannerBadge_.image.color = kAccent;
-        bannerBadge_.image.cornerRadius = 10;
-        bannerBadge_.text.text = "AD";
-        bannerBadge_.text.bold = true;
-        bannerBadge_.text.fontSize = 30;
-        bannerBadge_.text.color = kPanel;
-        panel(bannerBadge_, badge, ui);
-        label(bannerBadge_, badge, ui);
+        const Ui::Rect badgeAt = box({r.min.x + h * 0.2f, r.min.y + h * 0.25f}, {h * 0.8f, h * 0.5f});
+        badge(bannerBadge_, badgeAt, 10, 30, ui);
         bannerText_.text.text = "Test banner \xc2\xb7 " + ads.bannerPlacement();
         bannerText_.text.fontSize = 34;
         bannerText_.text.color = kWhite;
         bannerText_.text.align = TextAlign::Left;
-        label(bannerText_, {{badge.max.x + h * 0.25f, r.min.y}, {r.max.x - h * 0.2f, r.max.y}}, ui);
+        label(bannerText_, {{badgeAt.max.x + h * 0.25f, r.min.y}, {r.max.x - h * 0.2f, r.max.y}}, ui);
     }
     if (!shown) return;
 
@@ -75,15 +80,8 @@ void AdOverlay::addTo(const TestAdService& ads, Vec2 screen, std::vector<UiEleme
     const float margin = 0.04f * std::min(screen.x, screen.y);
     const Vec2 centre = whole.center();
 
-    const Ui::Rect badge = box({margin, screen.y - margin - 60 * s}, {110 * s, 60 * s});
-    badge_.image.color = kAccent;
-    badge_.image.cornerRadius = 12;
-    badge_.text.text = "AD";
-    badge_.text.bold = true;
-    badge_.text.fontSize = 34;
-    badge_.text.color = kPanel;
-    panel(badge_, badge, ui);
-    label(badge_, badge, ui);
+    const Ui::Rect badgeAt = box({margin, screen.y - margin - 60 * s}, {110 * s, 60 * s});
+    badge(badge_, badgeAt, 12, 34, ui);
 
     picture_.image.sprite = "car";
     picture_.image.color = kAccent;

@@ -34,6 +34,8 @@ private:
     };
     void panel(Piece& piece, Ui::Rect rect, std::vector<UiElement>& ui) const;
     void label(Piece& piece, Ui::Rect rect, std::vector<UiElement>& ui) const;
+    /// The accent "AD" badge both kinds of ad carry.
+    void badge(Piece& piece, Ui::Rect rect, float cornerRadius, float fontSize, std::vector<UiElement>& ui) const;
 
     Piece bannerPanel_, bannerBadge_, bannerText_;
     Piece screen_, badge_, picture_, title_, subtitle_, countdown_, barTrack_, barFill_, close_, closeIcon_;

@@ -17,6 +17,7 @@
 #include "net/bots/BotHost.h"
 #include "net/server/RoomServer.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/BotInbox.h"
 
 namespace rh::net::test {
 
@@ -215,9 +216,7 @@ protected:
     template <class M>
     bool has(int player) {
         if (players[static_cast<std::size_t>(player)].stage == 1) return false;
-        for (const auto& m : botOf(player).inbox)
-            if (std::holds_alternative<M>(m)) return true;
-        return false;
+        return rh::test::countIn<M>(botOf(player).inbox) > 0;
     }
     /// The request answered: a room, a refusal or no match.
     bool answered(int player) {

@@ -8,6 +8,7 @@
 
 #include "net/bots/BotHost.h"
 #include "net/server/RoomServer.h"
+#include "tests/support/BotInbox.h"
 
 namespace rh::net::test {
 
@@ -72,9 +73,7 @@ protected:
 
     template <class M>
     int count(int b) {
-        int n = 0;
-        for (const auto& m : bots->bot(b).inbox) n += std::holds_alternative<M>(m);
-        return n;
+        return rh::test::countIn<M>(bots->bot(b).inbox);
     }
     template <class M>
     bool has(int b) {
@@ -82,9 +81,7 @@ protected:
     }
     template <class M>
     const M& last(int b) {
-        const auto& inbox = bots->bot(b).inbox;
-        for (auto it = inbox.rbegin(); it != inbox.rend(); ++it)
-            if (const M* m = std::get_if<M>(&*it)) return *m;
+        if (const M* m = rh::test::lastIn<M>(bots->bot(b).inbox)) return *m;
         throw std::logic_error("no such message");
     }
     void clearInbox(int b) { bots->bot(b).inbox.clear(); }

@@ -11,6 +11,7 @@
 #include "platform/Scenes.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/LoopbackRoomServer.h"
+#include "tests/support/BotInbox.h"
 
 namespace rh::test {
 
@@ -57,9 +58,7 @@ protected:
 
     template <class M>
     int count(int b) {
-        int n = 0;
-        for (const auto& m : bots.bot(b).inbox) n += std::holds_alternative<M>(m);
-        return n;
+        return countIn<M>(bots.bot(b).inbox);
     }
     template <class M>
     std::vector<M> all(int b) {

@@ -11,6 +11,7 @@
 #include "platform/Template.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/LoopbackRoomServer.h"
+#include "tests/support/BotInbox.h"
 
 namespace rh::test {
 namespace {
@@ -89,16 +90,11 @@ protected:
 
     template <class M>
     int count(int b) {
-        int n = 0;
-        for (const auto& m : bots.bot(b).inbox) n += std::holds_alternative<M>(m);
-        return n;
+        return countIn<M>(bots.bot(b).inbox);
     }
     template <class M>
     const M* last(int b) {
-        const auto& inbox = bots.bot(b).inbox;
-        for (auto it = inbox.rbegin(); it != inbox.rend(); ++it)
-            if (const M* m = std::get_if<M>(&*it)) return m;
-        return nullptr;
+        return lastIn<M>(bots.bot(b).inbox);
     }
 
     std::vector<std::string> serverLog;
