@@ -2,9 +2,12 @@
 // and its memory over half an hour of play.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/ResidentMemory.h"
 #include "city/CrowdSize.h"
@@ -54,6 +57,32 @@ std::size_t movingCars() {
     return moving;
 }
 
+/// Frame times gathered a second (60 frames) at a time. On a machine shared with other work the
+/// mean is pushed up by whatever else runs; the quietest second and the median second say what
+/// the frame itself costs.
+class FrameBlocks {
+public:
+    void add(std::chrono::steady_clock::duration frame) {
+        sum_ += frame;
+        if (++frames_ < kFramesPerBlock) return;
+        blocks_.push_back(std::chrono::duration<double, std::micro>(sum_).count() / kFramesPerBlock);
+        sum_ = {};
+        frames_ = 0;
+    }
+    void report(benchmark::State& state) {
+        if (blocks_.empty()) return;
+        std::sort(blocks_.begin(), blocks_.end());
+        state.counters["quietest_second_us"] = blocks_.front();
+        state.counters["median_second_us"] = blocks_[blocks_.size() / 2];
+    }
+
+private:
+    static constexpr int kFramesPerBlock = 60;
+    std::vector<double> blocks_;
+    std::chrono::steady_clock::duration sum_{};
+    int frames_ = 0;
+};
+
 // Building the streets, bodies and colliders and baking the navigation mesh.
 void BM_CityLoad(benchmark::State& state) {
     CityEngine city;
@@ -68,7 +97,13 @@ void BM_CityFrameFull(benchmark::State& state) {
     rh::CrowdSize::set(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     CityEngine city;
     city.play(150 * 60);
-    for (auto _ : state) city.engine->step(kFrame);
+    FrameBlocks blocks;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        city.engine->step(kFrame);
+        blocks.add(std::chrono::steady_clock::now() - start);
+    }
+    blocks.report(state);
     state.counters["people"] = static_cast<double>(peopleCount());
     state.counters["moving_cars"] = static_cast<double>(movingCars());
     if (const auto* nav = rh::NavigationWorld::current())

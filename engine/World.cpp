@@ -188,25 +188,30 @@ void World::setParent(ObjectId childId, ObjectId parentId, bool keepWorld) {
         const Vec3 ps = p ? worldScale(*p) : Vec3::one();
         c->localScale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                          ps.z != 0 ? ws.z / ps.z : ws.z};
+        touched(*c);
     }
     propagateShown(*c, p ? p->shownInScene : true);
 }
 
-Vec3 World::worldPosition(const GameObject& o) const {
-    const GameObject* p = resolve(o.parent);
-    if (!p) return o.localPosition;
-    return worldPosition(*p) + worldRotation(*p) * scaled(worldScale(*p), o.localPosition);
+const GameObject::Placement& World::placement(const GameObject& o) const {
+    const std::uint64_t stamp = worldTransformStamp(o);
+    if (o.placedAt == stamp) return o.placed;
+    if (const GameObject* p = resolve(o.parent)) {
+        const GameObject::Placement& up = placement(*p);
+        o.placed = {up.position + up.rotation * scaled(up.scale, o.localPosition), up.rotation * o.localRotation,
+                    scaled(up.scale, o.localScale)};
+    } else {
+        o.placed = {o.localPosition, o.localRotation, o.localScale};
+    }
+    o.placedAt = stamp;
+    return o.placed;
 }
 
-Quat World::worldRotation(const GameObject& o) const {
-    const GameObject* p = resolve(o.parent);
-    return p ? worldRotation(*p) * o.localRotation : o.localRotation;
-}
+Vec3 World::worldPosition(const GameObject& o) const { return o.parent.serial == 0 ? o.localPosition : placement(o).position; }
 
-Vec3 World::worldScale(const GameObject& o) const {
-    const GameObject* p = resolve(o.parent);
-    return p ? scaled(worldScale(*p), o.localScale) : o.localScale;
-}
+Quat World::worldRotation(const GameObject& o) const { return o.parent.serial == 0 ? o.localRotation : placement(o).rotation; }
+
+Vec3 World::worldScale(const GameObject& o) const { return o.parent.serial == 0 ? o.localScale : placement(o).scale; }
 
 void World::setWorldPosition(GameObject& o, Vec3 pos) {
     touched(o);

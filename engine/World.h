@@ -29,6 +29,15 @@ struct GameObject {
     Vec3 localScale = Vec3::one();
     /// Raised whenever its local placement or its parent changes (World::touched).
     std::uint64_t transformStamp = 0;
+    /// Its world placement as last worked out, and the world stamp it holds for: the pose and
+    /// physics code ask for the same placements many times a frame.
+    struct Placement {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale = Vec3::one();
+    };
+    mutable Placement placed;
+    mutable std::uint64_t placedAt = ~std::uint64_t{0};
     std::vector<std::unique_ptr<Component>> components;
 };
 
@@ -62,6 +71,9 @@ public:
     [[nodiscard]] Vec3 worldPosition(const GameObject& o) const;
     [[nodiscard]] Quat worldRotation(const GameObject& o) const;
     [[nodiscard]] Vec3 worldScale(const GameObject& o) const;
+    /// Position, rotation and scale in the world, worked out again only after something in its
+    /// chain of parents moved.
+    [[nodiscard]] const GameObject::Placement& placement(const GameObject& o) const;
     void setWorldPosition(GameObject& o, Vec3 p);
     void setWorldRotation(GameObject& o, Quat q);
     /// Marks the object's placement as changed; every change gets a later stamp than the last.

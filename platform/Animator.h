@@ -2,9 +2,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "platform/TextMap.h"
 #include "platform/ComponentRef.h"
 
 namespace rh {
@@ -54,22 +54,29 @@ public:
     void onFrame() override;
 
 private:
+    // An animator has a handful of parameters, read and set by several components every
+    // frame: a short list searched in order beats hashing the name each time.
     template <class V>
-    static void setIn(TextMap<V>& m, std::string_view name, V v) {
-        if (auto it = m.find(name); it != m.end())
-            it->second = v;
-        else
-            m.emplace(std::string(name), v);
+    using Parameters = std::vector<std::pair<std::string, V>>;
+    template <class V>
+    static void setIn(Parameters<V>& m, std::string_view name, V v) {
+        for (auto& [key, value] : m)
+            if (key == name) {
+                value = v;
+                return;
+            }
+        m.emplace_back(std::string(name), v);
     }
     template <class V>
-    static V getIn(const TextMap<V>& m, std::string_view name, V fallback) {
-        auto it = m.find(name);
-        return it == m.end() ? fallback : it->second;
+    static V getIn(const Parameters<V>& m, std::string_view name, V fallback) {
+        for (const auto& [key, value] : m)
+            if (key == name) return value;
+        return fallback;
     }
     void pose(const AnimationClip& clip, float t);
 
-    TextMap<float> floats_;
-    TextMap<bool> bools_;
+    Parameters<float> floats_;
+    Parameters<bool> bools_;
     std::string clip_;
     float clipTime_ = 0;
 };

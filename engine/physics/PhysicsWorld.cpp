@@ -14,6 +14,7 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e), dispatcher(&config), world(&dis
     dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
     world.setForceUpdateAllAabbs(false);  // static colliders get new bounds only when they move
+    broadphase.m_prediction = 1.0f;
 }
 
 PhysicsWorld::Impl::~Impl() {
