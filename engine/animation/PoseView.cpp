@@ -56,13 +56,27 @@ void PoseView::refresh(World& world) {
     far_ = cam->farClip;
 }
 
-bool PoseView::maySee(Vec3 position, float radius) {
+void PoseView::refreshOncePerFrame() {
     if (const std::uint64_t now = Time::frameCount(); now != frame_) {
         frame_ = now;
         Engine* engine = Engine::current();
         seeing_ = false;
         if (engine) refresh(engine->world());
     }
+}
+
+bool PoseView::posesNow(Vec3 position, float radius, unsigned turn) {
+    if (!maySee(position, radius)) return false;
+    if (!seeing_) return true;
+    const Vec3 d = position - eye_;
+    const float distSq = d.x * d.x + d.y * d.y + d.z * d.z;
+    if (distSq <= kNearPose * kNearPose) return true;
+    const unsigned every = distSq <= kFarPose * kFarPose ? 2 : 4;
+    return (frame_ + turn) % every == 0;
+}
+
+bool PoseView::maySee(Vec3 position, float radius) {
+    refreshOncePerFrame();
     if (!seeing_) return true;
     const Vec3 d = position - eye_;
     const float distSq = d.x * d.x + d.y * d.y + d.z * d.z;

@@ -15,9 +15,17 @@ public:
     /// Whether a figure reaching radius metres round position may show on screen (or cast a
     /// shadow onto it) this frame.
     [[nodiscard]] bool maySee(Vec3 position, float radius);
+    /// Whether a figure there should be posed this frame: it may be seen, and it is its turn.
+    /// Figures far from the camera are a few pixels tall and take turns, every other frame or
+    /// one frame in four; turn spreads figures of the same distance over those frames.
+    [[nodiscard]] bool posesNow(Vec3 position, float radius, unsigned turn);
+
+    /// Figures closer than this pose every frame, closer than kFarPose every other frame.
+    static constexpr float kNearPose = 30.0f, kFarPose = 70.0f;
 
 private:
     void refresh(World& world);
+    void refreshOncePerFrame();
 
     std::uint64_t frame_ = ~std::uint64_t{0};
     ObjectId camera_;

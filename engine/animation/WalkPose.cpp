@@ -54,7 +54,7 @@ void WalkPose::onFrame() {
     // The body is laid down whether seen or not (it may carry colliders); limbs only in sight.
     posedFall_ = fall_;
     if (posed_ && swing == posedSwing_) return;
-    if (posed_ && view_ && !static_cast<PoseView*>(view_)->maySee(object().position(), kReach)) return;
+    if (posed_ && view_ && !static_cast<PoseView*>(view_)->posesNow(object().position(), kReach, object().id().index)) return;
     const float angles[4] = {swing, -swing, -swing * 0.8f, swing * 0.8f};  // arms against legs
     for (std::size_t i = 0; i < rest_.size(); ++i) rest_[i].limb.setLocalRotation(rest_[i].rotation * aboutX(angles[i]));
     posed_ = true;

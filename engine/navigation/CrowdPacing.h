@@ -4,26 +4,29 @@
 #include "platform/Math.h"
 
 class dtCrowd;
-class dtNavMeshQuery;
 
 namespace rh {
 
-/// Level of detail in time for a big crowd: people walking far from the camera steer (paths,
-/// corners, avoidance) on one frame in kEvery, taking turns, and between those frames walk on
-/// along their corridors at the velocity they last chose, so nobody jumps. Small crowds, and
-/// everyone near the camera, steer every frame.
+/// Level of detail in time for a big crowd: people walking away from the camera steer (paths,
+/// corners, avoidance) on one frame in kEvery, or kFarEvery further out, taking turns; between
+/// those frames they walk straight on at the velocity they last chose, so nobody jumps, and
+/// their next steering frame brings that walk back onto the mesh. Small crowds, and everyone
+/// near the camera, steer every frame.
 class CrowdPacing {
 public:
     static constexpr int kEvery = 4;
+    static constexpr int kFarEvery = 8;
     /// Crowds of up to this many agents are never paced.
     static constexpr int kSmallCrowd = 100;
     /// Agents this close to the camera (metres, across) steer every frame.
-    static constexpr float kNear = 40.0f;
+    static constexpr float kNear = 25.0f;
+    /// Agents further than this from the camera steer one frame in kFarEvery.
+    static constexpr float kFar = 80.0f;
 
     /// Before the crowd's update: leaves out the far agents whose turn it is not.
     void before(dtCrowd& crowd, const Vec3* camera);
     /// After it: takes them back and walks them on by dt.
-    void after(dtCrowd& crowd, dtNavMeshQuery& query, float dt);
+    void after(dtCrowd& crowd, float dt);
 
     /// How many agents sat out the last update.
     [[nodiscard]] int restedLastFrame() const { return restedLastFrame_; }

@@ -352,7 +352,7 @@ struct NavigationWorld::Impl {
             const std::optional<Vec3> eye = cameraPosition();
             pacing.before(*crowd, eye ? &*eye : nullptr);
             crowd->update(std::min(dt, 0.1f), nullptr);
-            pacing.after(*crowd, *query, std::min(dt, 0.1f));
+            pacing.after(*crowd, std::min(dt, 0.1f));
         }
         for (AgentRec& r : agents) {
             if (!r.component || r.index < 0) continue;

@@ -260,6 +260,33 @@ TEST_F(WalkPosesInView, AWalkerComingIntoViewIsPosedInItsFirstFrameThere) {
     EXPECT_NEAR(angleBetween(w.pose->leftLeg.localRotation(), Quat::euler(swing, 0, 0)), 0.0f, 0.05f);
 }
 
+TEST_F(WalkPosesInView, FarFiguresArePosedInTurnsAndAlwaysWhereTheirStrideHasGot) {
+    struct Case {
+        float distance;
+        int posedFrames;  // of 40
+    };
+    const Case cases[] = {{10, 40}, {50, 20}, {200, 10}};
+    std::vector<Vec3> places;
+    for (const Case& c : cases) places.push_back({0, 0, c.distance});
+    build(true, places);
+    frames(2);
+    int posed[std::size(cases)] = {};
+    for (int f = 0; f < 40; ++f) {
+        std::vector<Quat> before;
+        for (const Walker& w : walkers) before.push_back(w.pose->leftLeg.localRotation());
+        frames(1);
+        for (std::size_t i = 0; i < walkers.size(); ++i) {
+            const Quat now = walkers[i].pose->leftLeg.localRotation();
+            if (angleBetween(now, before[i]) < 1e-4f) continue;
+            ++posed[i];
+            const float swing = std::sin(walkers[i].pose->phase()) * 35.0f;
+            EXPECT_NEAR(angleBetween(now, Quat::euler(swing, 0, 0)), 0.0f, 0.05f) << "posed where its stride is";
+        }
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(posed[i], cases[i].posedFrames) << cases[i].distance << " m away";
+}
+
 TEST_F(WalkPosesInView, WithoutACameraEveryoneIsPosed) {
     build(false, {{0, 0, -30}, {0, 0, 5000}});
     frames(2);
