@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -51,11 +53,20 @@ struct Options {
     std::string redisHost;
     std::uint16_t redisPort = 0;
     std::vector<int> serverCpus{0};  // server k runs on serverCpus[k % size]
+    int relayTickMs = -1;             // the servers' tick; -1: their default
 };
 
 std::uint32_t nowMicros() {
     return static_cast<std::uint32_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count());
+}
+
+/// A well mixed number for n (splitmix64's finaliser).
+std::uint64_t spread(std::uint64_t n) {
+    n += 0x9e3779b97f4a7c15ull;
+    n = (n ^ (n >> 30)) * 0xbf58476d1ce4e5b9ull;
+    n = (n ^ (n >> 27)) * 0x94d049bb133111ebull;
+    return n ^ (n >> 31);
 }
 
 bool parseInt(std::string_view s, int low, int high, int& out) {
@@ -91,6 +102,8 @@ bool parse(int argc, char** argv, Options& o) {
                 rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
             }
             if (o.serverCpus.empty()) return false;
+        } else if (a == "--relay-tick" && parseInt(v, 0, 1000, n)) {
+            o.relayTickMs = n;
         } else if (a == "--redis") {
             const std::size_t colon = v.rfind(':');
             if (colon == std::string_view::npos || !parseInt(v.substr(colon + 1), 1, 65535, n)) return false;
@@ -117,14 +130,23 @@ std::uint16_t freeUdpPort() {
     return ok ? ntohs(a.sin_port) : 0;
 }
 
+/// What a forked server tells its parent while it runs, in memory both share.
+struct ServerCounters {
+    std::atomic<std::uint64_t> datagrams{0}, relayed{0};
+};
+
 /// A server process of our own: forked before any thread starts, pinned to one CPU.
 struct ServerProcess {
     pid_t pid = 0;
     std::uint16_t port = 0;
+    ServerCounters* counters = nullptr;
 };
 
 ServerProcess forkServer(int players, int cpu, const Options& o) {
     const std::uint16_t chosen = o.cluster > 0 ? freeUdpPort() : 0;
+    void* shared = mmap(nullptr, sizeof(ServerCounters), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) return {};
+    auto* counters = new (shared) ServerCounters;
     int fds[2];
     if (pipe(fds) != 0) return {};
     const pid_t pid = fork();
@@ -146,6 +168,7 @@ ServerProcess forkServer(int players, int cpu, const Options& o) {
         config.connectionsPerAddress = config.maxPlayers;
         config.messagesPerSecond = 100;
         config.messageBurst = 200;
+        if (o.relayTickMs >= 0) config.relayTickSeconds = o.relayTickMs / 1000.0;
         std::string why;
         auto server = RoomServer::start(config, why);
         std::uint16_t port = server ? server->port() : 0;
@@ -155,13 +178,21 @@ ServerProcess forkServer(int players, int cpu, const Options& o) {
         static volatile sig_atomic_t stop = 0;
         signal(SIGTERM, [](int) { stop = 1; });
         // As roadhaven-server runs it: traffic wakes it at once, the timeout only paces its timers.
-        while (!stop) server->service(20);
+        auto lastCount = Clock::now();
+        while (!stop) {
+            server->service(20);
+            if (Clock::now() - lastCount < std::chrono::milliseconds(250)) continue;
+            lastCount = Clock::now();
+            const ServerStats st = server->stats();
+            counters->datagrams.store(st.datagrams, std::memory_order_relaxed);
+            counters->relayed.store(st.relayed, std::memory_order_relaxed);
+        }
         // Out of the cluster at once, so the next run's bots are not sent to a server that is gone.
         server->shutdown(200);
         _exit(0);
     }
     close(fds[1]);
-    ServerProcess p{pid, 0};
+    ServerProcess p{pid, 0, counters};
     if (read(fds[0], &p.port, sizeof p.port) != sizeof p.port) p.port = 0;
     close(fds[0]);
     return p;
@@ -258,9 +289,12 @@ struct BotThread {
         std::vector<Clock::time_point> nextSend(static_cast<std::size_t>(count));
         // Each bot at its own moment of the interval, unrelated to its room-mates' (the bots of one
         // room are neighbours in number): players of a room do not send in step, so the server
-        // cannot fold three relays to one player into one datagram.
+        // cannot fold three relays to one player into one datagram. The moment is a hash of the
+        // bot's number: a multiple of it would put neighbours a fixed step apart, so a room of
+        // neighbours would send within a few milliseconds and fold better than a room that join
+        // random filled.
         for (int i = 0; i < count; ++i) {
-            const long phase = (static_cast<long>(first + i) * 7919) % 1000;
+            const long phase = static_cast<long>(spread(static_cast<std::uint64_t>(first + i)) % 1000);
             nextSend[static_cast<std::size_t>(i)] =
                 Clock::now() + std::chrono::duration_cast<Clock::duration>(interval * (double(phase) / 1000));
         }
@@ -336,7 +370,7 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::cerr << "usage: roadhaven-bots --players N [--hz 20] [--seconds S] [--server HOST:PORT]\n"
-                     "                      [--cluster N --redis HOST:PORT] [--server-cpus 0,1,...]\n";
+                     "                      [--cluster N --redis HOST:PORT] [--server-cpus 0,1,...] [--relay-tick MS]\n";
         return 2;
     }
     std::vector<ServerProcess> processes;
@@ -443,7 +477,12 @@ int main(int argc, char** argv) {
     });
 
     double cpu0 = 0;
-    for (const auto& p : processes) cpu0 += usage(p.pid).cpu;
+    std::uint64_t datagrams0 = 0, served0 = 0;
+    for (const auto& p : processes) {
+        cpu0 += usage(p.pid).cpu;
+        datagrams0 += p.counters->datagrams.load();
+        served0 += p.counters->relayed.load();
+    }
     const auto start = Clock::now();
     for (auto& w : workers) w->measuring = true;
     std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
@@ -451,7 +490,10 @@ int main(int argc, char** argv) {
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     double cpu1 = 0;
     long rssKb = 0, anonKb = 0;
+    std::uint64_t datagrams1 = 0, served1 = 0;
     for (const auto& p : processes) {
+        datagrams1 += p.counters->datagrams.load();
+        served1 += p.counters->relayed.load();
         const Usage u = usage(p.pid);
         cpu1 += u.cpu;
         rssKb += u.rssKb;
@@ -489,6 +531,9 @@ int main(int argc, char** argv) {
                 1000 * at(joins, 0.99));
     std::printf("lobby room list p50 %.2f ms p99 %.2f ms (%zu lists)\n", at(lobbyMs, 0.5), at(lobbyMs, 0.99),
                 lobbyMs.size());
+    if (!processes.empty() && datagrams1 > datagrams0)
+        std::printf("servers sent %.0f datagrams/s, %.2f relays per datagram\n",
+                    double(datagrams1 - datagrams0) / elapsed, double(served1 - served0) / double(datagrams1 - datagrams0));
     if (!processes.empty() && cpu1 > cpu0)
         std::printf("players per core %.0f\n", double(seated) / ((cpu1 - cpu0) / elapsed));
     if (processes.empty()) {
