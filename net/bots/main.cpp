@@ -349,7 +349,11 @@ struct BotThread {
                 const std::uint32_t id = objects[static_cast<std::size_t>(i)];
                 auto& due = nextSend[static_cast<std::size_t>(i)];
                 if (id == 0 || now < due) continue;
-                due = std::max(due + std::chrono::duration_cast<Clock::duration>(interval), now);
+                // The next moment of the bot's own beat, however late this one was (a bot seated
+                // late keeps its moment rather than taking the moment it was seated).
+                const auto step = std::chrono::duration_cast<Clock::duration>(interval);
+                due += step;
+                if (due <= now) due += step * ((now - due) / step + 1);
                 bots.send(i, ObjectState{id, t, {float(i % 100), 0, float(i / 100)}, {}, {5, 0, 0}, 0}, false);
                 if (measuring.load(std::memory_order_relaxed)) ++sent;
             }

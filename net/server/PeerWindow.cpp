@@ -22,6 +22,13 @@ void PeerWindow::connected(const ENetPeer* peer) {
     show();
 }
 
+void PeerWindow::keepRoom() {
+    const std::size_t shown = host_->peerCount;
+    if (shown == 0 || shown >= capacity_ || host_->peers[shown - 1].state == ENET_PEER_STATE_DISCONNECTED) return;
+    used_ = shown;
+    show();
+}
+
 void PeerWindow::shrink() {
     // Every slot in use lies inside the window: ENet only gives out and reads the slots it is shown.
     used_ = host_->peerCount;

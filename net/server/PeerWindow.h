@@ -23,6 +23,9 @@ public:
 
     /// A connection came: the window reaches the spare slots above it.
     void connected(const _ENetPeer* peer);
+    /// Before each service: when the window's top slot is taken (a wave of connections is
+    /// on its way in), the window grows by the spare slots at once.
+    void keepRoom();
     /// Lowers the window to the highest slot in use plus the spare ones (reads the window).
     void shrink();
     [[nodiscard]] std::size_t shown() const;

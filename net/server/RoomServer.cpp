@@ -814,6 +814,7 @@ void RoomServer::service(int timeoutMs) {
         enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
         enet_socket_wait(impl_->host->socket, &condition, static_cast<enet_uint32>(timeoutMs));
     }
+    impl_->peerWindow->keepRoom();
     ENetEvent event;
     int got = enet_host_service(impl_->host, &event, 0);
     while (got > 0) {

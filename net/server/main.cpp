@@ -20,8 +20,9 @@ constexpr std::string_view kUsage =
     "usage: roadhaven-server [--port N] [--max-players N] [--bind ADDRESS] [--per-address N] [--relay-tick MS]\n"
     "                        [--redis HOST:PORT --public-address HOST:PORT [--cluster-secret-file PATH]\n"
     "                         [--redis-password-file PATH]]\n"
-    "  --relay-tick MS: car states are passed on at each room's tick of MS milliseconds (default 17),\n"
-    "  those for one player in one datagram; 0 passes each on at once. Everything else goes at once.\n"
+    "  --relay-tick MS: car states are passed on at each room's tick of MS milliseconds (default\n"
+    "  1000/60), those for one player in one datagram; 0 passes each on at once. Everything else\n"
+    "  goes at once.\n"
     "  The cluster's ticket secret is the first line of PATH, or ROADHAVEN_CLUSTER_SECRET; with\n"
     "  neither, the first server of the cluster makes a random one and keeps it in Redis.\n"
     "  Redis's password (requirepass) is the first line of its PATH, or ROADHAVEN_REDIS_PASSWORD.\n";
