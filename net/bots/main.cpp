@@ -41,6 +41,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPlayersPerServer = 4000;
 constexpr int kBotsPerThread = 500;
+// Seconds the lobby is timed for, after the players' figures.
+constexpr double kLobbySeconds = 5;
 constexpr int kJoiningAtOnce = 2;  // per thread of bots, in a cluster
 
 struct Options {
@@ -233,7 +235,10 @@ Usage usage(pid_t pid) {
 /// One thread's bots: connect, say hello, take a seat in their room of four, create a car and
 /// send its state at the given rate; relays that come back are timed.
 struct BotThread {
-    int first = 0, count = 0;
+    // Bot i is player first + i * stride: the players of one room are dealt out over the
+    // threads, so room-mates never send in one thread's burst (they do not sit at one phone).
+    int first = 0, count = 0, stride = 1;
+    [[nodiscard]] int global(int i) const { return first + i * stride; }
     std::vector<std::pair<std::string, std::uint16_t>> servers;  // bot i goes to servers[i / 4000]
     bool cluster = false;  // bot i goes to servers[i % N], joins random and follows handovers
     double hz = 20;
@@ -265,7 +270,7 @@ struct BotThread {
                 handovers[i] = *h;
             } else if (std::holds_alternative<JoinRandomFailed>(m) && cluster) {
                 // As the game does: no room with a seat anywhere, so a room of its own.
-                bots.send(b, JoinOrCreate{"Load " + std::to_string(first + b), kGameRoomPlayers, true, true});
+                bots.send(b, JoinOrCreate{"Load " + std::to_string(global(b)), kGameRoomPlayers, true, true});
             } else if (const auto* f = std::get_if<OperationFailed>(&m); f && cluster) {
                 if (failures++ < 5) std::fprintf(stderr, "roadhaven-bots: %s: %s\n", f->operation.c_str(), f->reason.c_str());
                 if (f->operation != "create object") bots.send(b, JoinRandom{});
@@ -282,8 +287,8 @@ struct BotThread {
         };
         std::vector<char> greeted(static_cast<std::size_t>(count), 0);
         const auto serverOf = [&](int i) -> const std::pair<std::string, std::uint16_t>& {
-            if (cluster) return servers[static_cast<std::size_t>(first + i) % servers.size()];
-            return servers[static_cast<std::size_t>((first + i) / kPlayersPerServer)];
+            if (cluster) return servers[static_cast<std::size_t>(global(i)) % servers.size()];
+            return servers[static_cast<std::size_t>(global(i) / kPlayersPerServer)];
         };
         const auto interval = std::chrono::duration<double>(1.0 / hz);
         std::vector<Clock::time_point> nextSend(static_cast<std::size_t>(count));
@@ -294,7 +299,7 @@ struct BotThread {
         // neighbours would send within a few milliseconds and fold better than a room that join
         // random filled.
         for (int i = 0; i < count; ++i) {
-            const long phase = static_cast<long>(spread(static_cast<std::uint64_t>(first + i)) % 1000);
+            const long phase = static_cast<long>(spread(static_cast<std::uint64_t>(global(i))) % 1000);
             nextSend[static_cast<std::size_t>(i)] =
                 Clock::now() + std::chrono::duration_cast<Clock::duration>(interval * (double(phase) / 1000));
         }
@@ -326,8 +331,8 @@ struct BotThread {
                 if (cluster && !following[static_cast<std::size_t>(i)] && joining >= kJoiningAtOnce) continue;
                 if (cluster && !following[static_cast<std::size_t>(i)]) ++joining;
                 g = 1;
-                const int global = first + i;
-                bots.send(i, Hello{kProtocolVersion, kApplicationId, "Bot " + std::to_string(global), 0});
+                const int player = global(i);
+                bots.send(i, Hello{kProtocolVersion, kApplicationId, "Bot " + std::to_string(player), 0});
                 if (!following[static_cast<std::size_t>(i)]) asked[static_cast<std::size_t>(i)] = Clock::now();
                 if (cluster) {
                     const auto& h = handovers[static_cast<std::size_t>(i)];
@@ -339,7 +344,7 @@ struct BotThread {
                     continue;
                 }
                 bots.send(
-                    i, JoinOrCreate{"Load " + std::to_string(global / kGameRoomPlayers), kGameRoomPlayers, true, true});
+                    i, JoinOrCreate{"Load " + std::to_string(player / kGameRoomPlayers), kGameRoomPlayers, true, true});
                 bots.send(i, CreateObject{"Quanta Vehicles/Bot", {}, {}, 0, 1});
             }
             // Each bot sends at its own moment of the interval, as real players do.
@@ -418,10 +423,12 @@ int main(int argc, char** argv) {
     }
 
     std::vector<std::unique_ptr<BotThread>> workers;
-    for (int first = 0; first < o.players; first += kBotsPerThread) {
+    const int threadCount = (o.players + kBotsPerThread - 1) / kBotsPerThread;
+    for (int first = 0; first < threadCount; ++first) {
         auto w = std::make_unique<BotThread>();
         w->first = first;
-        w->count = std::min(kBotsPerThread, o.players - first);
+        w->stride = threadCount;
+        w->count = (o.players - first + threadCount - 1) / threadCount;
         w->servers = servers;
         w->cluster = o.cluster > 0;
         w->hz = o.hz;
@@ -445,10 +452,36 @@ int main(int argc, char** argv) {
     const double joinElapsed = std::chrono::duration<double>(lastSeated - joinStart).count();
     std::this_thread::sleep_for(std::chrono::seconds(1));
 
+    double cpu0 = 0;
+    std::uint64_t datagrams0 = 0, served0 = 0;
+    for (const auto& p : processes) {
+        cpu0 += usage(p.pid).cpu;
+        datagrams0 += p.counters->datagrams.load();
+        served0 += p.counters->relayed.load();
+    }
+    const auto start = Clock::now();
+    for (auto& w : workers) w->measuring = true;
+    std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
+    for (auto& w : workers) w->measuring = false;
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    double cpu1 = 0;
+    long rssKb = 0, anonKb = 0;
+    std::uint64_t datagrams1 = 0, served1 = 0;
+    for (const auto& p : processes) {
+        datagrams1 += p.counters->datagrams.load();
+        served1 += p.counters->relayed.load();
+        const Usage u = usage(p.pid);
+        cpu1 += u.cpu;
+        rssKb += u.rssKb;
+        anonKb += u.anonKb;
+    }
     // The lobby's room list while the rooms play: a prober at every server enters the lobby
-    // again and again and times the list.
+    // again and again and times the list. It comes after the players' figures, so the servers'
+    // cost per player is that of players alone (a lobby's visitors cost each server the same
+    // however few players it holds).
     std::vector<double> lobbyMs;
     std::atomic<bool> probing{true};
+    const auto probeStart = Clock::now();
     std::thread prober([&] {
         BotHost probe(static_cast<int>(servers.size()));
         for (const auto& [host, port] : servers) probe.connect(host, port);
@@ -480,31 +513,10 @@ int main(int argc, char** argv) {
         }
     });
 
-    double cpu0 = 0;
-    std::uint64_t datagrams0 = 0, served0 = 0;
-    for (const auto& p : processes) {
-        cpu0 += usage(p.pid).cpu;
-        datagrams0 += p.counters->datagrams.load();
-        served0 += p.counters->relayed.load();
-    }
-    const auto start = Clock::now();
-    for (auto& w : workers) w->measuring = true;
-    std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
-    for (auto& w : workers) w->measuring = false;
-    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    double cpu1 = 0;
-    long rssKb = 0, anonKb = 0;
-    std::uint64_t datagrams1 = 0, served1 = 0;
-    for (const auto& p : processes) {
-        datagrams1 += p.counters->datagrams.load();
-        served1 += p.counters->relayed.load();
-        const Usage u = usage(p.pid);
-        cpu1 += u.cpu;
-        rssKb += u.rssKb;
-        anonKb += u.anonKb;
-    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(o.seconds, kLobbySeconds)));
     probing = false;
     prober.join();
+    const double lobbySeconds = std::chrono::duration<double>(Clock::now() - probeStart).count();
     for (auto& w : workers) w->stop = true;
     for (auto& t : threads) t.join();
     for (const auto& p : processes) {
@@ -533,8 +545,8 @@ int main(int argc, char** argv) {
     std::printf("joins %.0f per second (%zu in %.2f s), join p50 %.1f ms p99 %.1f ms\n",
                 double(joins.size()) / std::max(joinElapsed, 1e-3), joins.size(), joinElapsed, 1000 * at(joins, 0.5),
                 1000 * at(joins, 0.99));
-    std::printf("lobby room list p50 %.2f ms p99 %.2f ms (%zu lists)\n", at(lobbyMs, 0.5), at(lobbyMs, 0.99),
-                lobbyMs.size());
+    std::printf("lobby room list p50 %.2f ms p99 %.2f ms (%zu lists in %.1f s)\n", at(lobbyMs, 0.5), at(lobbyMs, 0.99),
+                lobbyMs.size(), lobbySeconds);
     if (!processes.empty() && datagrams1 > datagrams0)
         std::printf("servers sent %.0f datagrams/s, %.2f relays per datagram\n",
                     double(datagrams1 - datagrams0) / elapsed, double(served1 - served0) / double(datagrams1 - datagrams0));
