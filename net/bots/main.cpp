@@ -41,6 +41,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPlayersPerServer = 4000;
 constexpr int kBotsPerThread = 500;
+// At least this many threads of bots, however few players: a thread's bots that are due send in
+// one burst, and a server wakes once per burst, so the number of threads (not of players) sets
+// how often a server wakes. With as many threads for any number of players, one server and
+// each server of a cluster hear their players in the same way.
+constexpr int kMinBotThreads = 8;
 // Seconds the lobby is timed for, after the players' figures.
 constexpr double kLobbySeconds = 5;
 constexpr int kJoiningAtOnce = 2;  // per thread of bots, in a cluster
@@ -423,7 +428,7 @@ int main(int argc, char** argv) {
     }
 
     std::vector<std::unique_ptr<BotThread>> workers;
-    const int threadCount = (o.players + kBotsPerThread - 1) / kBotsPerThread;
+    const int threadCount = std::min(o.players, std::max(kMinBotThreads, (o.players + kBotsPerThread - 1) / kBotsPerThread));
     for (int first = 0; first < threadCount; ++first) {
         auto w = std::make_unique<BotThread>();
         w->first = first;
