@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -39,6 +41,13 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPlayersPerServer = 4000;
 constexpr int kBotsPerThread = 500;
+// At least this many threads of bots, however few players: a thread's bots that are due send in
+// one burst, and a server wakes once per burst, so the number of threads (not of players) sets
+// how often a server wakes. With as many threads for any number of players, one server and
+// each server of a cluster hear their players in the same way.
+constexpr int kMinBotThreads = 8;
+// Seconds the lobby is timed for, after the players' figures.
+constexpr double kLobbySeconds = 5;
 constexpr int kJoiningAtOnce = 2;  // per thread of bots, in a cluster
 
 struct Options {
@@ -51,11 +60,20 @@ struct Options {
     std::string redisHost;
     std::uint16_t redisPort = 0;
     std::vector<int> serverCpus{0};  // server k runs on serverCpus[k % size]
+    int relayTickMs = -1;             // the servers' tick; -1: their default
 };
 
 std::uint32_t nowMicros() {
     return static_cast<std::uint32_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count());
+}
+
+/// A well mixed number for n (splitmix64's finaliser).
+std::uint64_t spread(std::uint64_t n) {
+    n += 0x9e3779b97f4a7c15ull;
+    n = (n ^ (n >> 30)) * 0xbf58476d1ce4e5b9ull;
+    n = (n ^ (n >> 27)) * 0x94d049bb133111ebull;
+    return n ^ (n >> 31);
 }
 
 bool parseInt(std::string_view s, int low, int high, int& out) {
@@ -91,6 +109,8 @@ bool parse(int argc, char** argv, Options& o) {
                 rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
             }
             if (o.serverCpus.empty()) return false;
+        } else if (a == "--relay-tick" && parseInt(v, 0, 1000, n)) {
+            o.relayTickMs = n;
         } else if (a == "--redis") {
             const std::size_t colon = v.rfind(':');
             if (colon == std::string_view::npos || !parseInt(v.substr(colon + 1), 1, 65535, n)) return false;
@@ -117,14 +137,23 @@ std::uint16_t freeUdpPort() {
     return ok ? ntohs(a.sin_port) : 0;
 }
 
+/// What a forked server tells its parent while it runs, in memory both share.
+struct ServerCounters {
+    std::atomic<std::uint64_t> datagrams{0}, relayed{0};
+};
+
 /// A server process of our own: forked before any thread starts, pinned to one CPU.
 struct ServerProcess {
     pid_t pid = 0;
     std::uint16_t port = 0;
+    ServerCounters* counters = nullptr;
 };
 
 ServerProcess forkServer(int players, int cpu, const Options& o) {
     const std::uint16_t chosen = o.cluster > 0 ? freeUdpPort() : 0;
+    void* shared = mmap(nullptr, sizeof(ServerCounters), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) return {};
+    auto* counters = new (shared) ServerCounters;
     int fds[2];
     if (pipe(fds) != 0) return {};
     const pid_t pid = fork();
@@ -146,6 +175,7 @@ ServerProcess forkServer(int players, int cpu, const Options& o) {
         config.connectionsPerAddress = config.maxPlayers;
         config.messagesPerSecond = 100;
         config.messageBurst = 200;
+        if (o.relayTickMs >= 0) config.relayTickSeconds = o.relayTickMs / 1000.0;
         std::string why;
         auto server = RoomServer::start(config, why);
         std::uint16_t port = server ? server->port() : 0;
@@ -155,13 +185,21 @@ ServerProcess forkServer(int players, int cpu, const Options& o) {
         static volatile sig_atomic_t stop = 0;
         signal(SIGTERM, [](int) { stop = 1; });
         // As roadhaven-server runs it: traffic wakes it at once, the timeout only paces its timers.
-        while (!stop) server->service(20);
+        auto lastCount = Clock::now();
+        while (!stop) {
+            server->service(20);
+            if (Clock::now() - lastCount < std::chrono::milliseconds(250)) continue;
+            lastCount = Clock::now();
+            const ServerStats st = server->stats();
+            counters->datagrams.store(st.datagrams, std::memory_order_relaxed);
+            counters->relayed.store(st.relayed, std::memory_order_relaxed);
+        }
         // Out of the cluster at once, so the next run's bots are not sent to a server that is gone.
         server->shutdown(200);
         _exit(0);
     }
     close(fds[1]);
-    ServerProcess p{pid, 0};
+    ServerProcess p{pid, 0, counters};
     if (read(fds[0], &p.port, sizeof p.port) != sizeof p.port) p.port = 0;
     close(fds[0]);
     return p;
@@ -202,7 +240,10 @@ Usage usage(pid_t pid) {
 /// One thread's bots: connect, say hello, take a seat in their room of four, create a car and
 /// send its state at the given rate; relays that come back are timed.
 struct BotThread {
-    int first = 0, count = 0;
+    // Bot i is player first + i * stride: the players of one room are dealt out over the
+    // threads, so room-mates never send in one thread's burst (they do not sit at one phone).
+    int first = 0, count = 0, stride = 1;
+    [[nodiscard]] int global(int i) const { return first + i * stride; }
     std::vector<std::pair<std::string, std::uint16_t>> servers;  // bot i goes to servers[i / 4000]
     bool cluster = false;  // bot i goes to servers[i % N], joins random and follows handovers
     double hz = 20;
@@ -234,7 +275,7 @@ struct BotThread {
                 handovers[i] = *h;
             } else if (std::holds_alternative<JoinRandomFailed>(m) && cluster) {
                 // As the game does: no room with a seat anywhere, so a room of its own.
-                bots.send(b, JoinOrCreate{"Load " + std::to_string(first + b), kGameRoomPlayers, true, true});
+                bots.send(b, JoinOrCreate{"Load " + std::to_string(global(b)), kGameRoomPlayers, true, true});
             } else if (const auto* f = std::get_if<OperationFailed>(&m); f && cluster) {
                 if (failures++ < 5) std::fprintf(stderr, "roadhaven-bots: %s: %s\n", f->operation.c_str(), f->reason.c_str());
                 if (f->operation != "create object") bots.send(b, JoinRandom{});
@@ -251,16 +292,19 @@ struct BotThread {
         };
         std::vector<char> greeted(static_cast<std::size_t>(count), 0);
         const auto serverOf = [&](int i) -> const std::pair<std::string, std::uint16_t>& {
-            if (cluster) return servers[static_cast<std::size_t>(first + i) % servers.size()];
-            return servers[static_cast<std::size_t>((first + i) / kPlayersPerServer)];
+            if (cluster) return servers[static_cast<std::size_t>(global(i)) % servers.size()];
+            return servers[static_cast<std::size_t>(global(i) / kPlayersPerServer)];
         };
         const auto interval = std::chrono::duration<double>(1.0 / hz);
         std::vector<Clock::time_point> nextSend(static_cast<std::size_t>(count));
         // Each bot at its own moment of the interval, unrelated to its room-mates' (the bots of one
         // room are neighbours in number): players of a room do not send in step, so the server
-        // cannot fold three relays to one player into one datagram.
+        // cannot fold three relays to one player into one datagram. The moment is a hash of the
+        // bot's number: a multiple of it would put neighbours a fixed step apart, so a room of
+        // neighbours would send within a few milliseconds and fold better than a room that join
+        // random filled.
         for (int i = 0; i < count; ++i) {
-            const long phase = (static_cast<long>(first + i) * 7919) % 1000;
+            const long phase = static_cast<long>(spread(static_cast<std::uint64_t>(global(i))) % 1000);
             nextSend[static_cast<std::size_t>(i)] =
                 Clock::now() + std::chrono::duration_cast<Clock::duration>(interval * (double(phase) / 1000));
         }
@@ -292,8 +336,8 @@ struct BotThread {
                 if (cluster && !following[static_cast<std::size_t>(i)] && joining >= kJoiningAtOnce) continue;
                 if (cluster && !following[static_cast<std::size_t>(i)]) ++joining;
                 g = 1;
-                const int global = first + i;
-                bots.send(i, Hello{kProtocolVersion, kApplicationId, "Bot " + std::to_string(global), 0});
+                const int player = global(i);
+                bots.send(i, Hello{kProtocolVersion, kApplicationId, "Bot " + std::to_string(player), 0});
                 if (!following[static_cast<std::size_t>(i)]) asked[static_cast<std::size_t>(i)] = Clock::now();
                 if (cluster) {
                     const auto& h = handovers[static_cast<std::size_t>(i)];
@@ -305,7 +349,7 @@ struct BotThread {
                     continue;
                 }
                 bots.send(
-                    i, JoinOrCreate{"Load " + std::to_string(global / kGameRoomPlayers), kGameRoomPlayers, true, true});
+                    i, JoinOrCreate{"Load " + std::to_string(player / kGameRoomPlayers), kGameRoomPlayers, true, true});
                 bots.send(i, CreateObject{"Quanta Vehicles/Bot", {}, {}, 0, 1});
             }
             // Each bot sends at its own moment of the interval, as real players do.
@@ -315,7 +359,11 @@ struct BotThread {
                 const std::uint32_t id = objects[static_cast<std::size_t>(i)];
                 auto& due = nextSend[static_cast<std::size_t>(i)];
                 if (id == 0 || now < due) continue;
-                due = std::max(due + std::chrono::duration_cast<Clock::duration>(interval), now);
+                // The next moment of the bot's own beat, however late this one was (a bot seated
+                // late keeps its moment rather than taking the moment it was seated).
+                const auto step = std::chrono::duration_cast<Clock::duration>(interval);
+                due += step;
+                if (due <= now) due += step * ((now - due) / step + 1);
                 bots.send(i, ObjectState{id, t, {float(i % 100), 0, float(i / 100)}, {}, {5, 0, 0}, 0}, false);
                 if (measuring.load(std::memory_order_relaxed)) ++sent;
             }
@@ -336,7 +384,7 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::cerr << "usage: roadhaven-bots --players N [--hz 20] [--seconds S] [--server HOST:PORT]\n"
-                     "                      [--cluster N --redis HOST:PORT] [--server-cpus 0,1,...]\n";
+                     "                      [--cluster N --redis HOST:PORT] [--server-cpus 0,1,...] [--relay-tick MS]\n";
         return 2;
     }
     std::vector<ServerProcess> processes;
@@ -380,10 +428,12 @@ int main(int argc, char** argv) {
     }
 
     std::vector<std::unique_ptr<BotThread>> workers;
-    for (int first = 0; first < o.players; first += kBotsPerThread) {
+    const int threadCount = std::min(o.players, std::max(kMinBotThreads, (o.players + kBotsPerThread - 1) / kBotsPerThread));
+    for (int first = 0; first < threadCount; ++first) {
         auto w = std::make_unique<BotThread>();
         w->first = first;
-        w->count = std::min(kBotsPerThread, o.players - first);
+        w->stride = threadCount;
+        w->count = (o.players - first + threadCount - 1) / threadCount;
         w->servers = servers;
         w->cluster = o.cluster > 0;
         w->hz = o.hz;
@@ -407,10 +457,36 @@ int main(int argc, char** argv) {
     const double joinElapsed = std::chrono::duration<double>(lastSeated - joinStart).count();
     std::this_thread::sleep_for(std::chrono::seconds(1));
 
+    double cpu0 = 0;
+    std::uint64_t datagrams0 = 0, served0 = 0;
+    for (const auto& p : processes) {
+        cpu0 += usage(p.pid).cpu;
+        datagrams0 += p.counters->datagrams.load();
+        served0 += p.counters->relayed.load();
+    }
+    const auto start = Clock::now();
+    for (auto& w : workers) w->measuring = true;
+    std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
+    for (auto& w : workers) w->measuring = false;
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    double cpu1 = 0;
+    long rssKb = 0, anonKb = 0;
+    std::uint64_t datagrams1 = 0, served1 = 0;
+    for (const auto& p : processes) {
+        datagrams1 += p.counters->datagrams.load();
+        served1 += p.counters->relayed.load();
+        const Usage u = usage(p.pid);
+        cpu1 += u.cpu;
+        rssKb += u.rssKb;
+        anonKb += u.anonKb;
+    }
     // The lobby's room list while the rooms play: a prober at every server enters the lobby
-    // again and again and times the list.
+    // again and again and times the list. It comes after the players' figures, so the servers'
+    // cost per player is that of players alone (a lobby's visitors cost each server the same
+    // however few players it holds).
     std::vector<double> lobbyMs;
     std::atomic<bool> probing{true};
+    const auto probeStart = Clock::now();
     std::thread prober([&] {
         BotHost probe(static_cast<int>(servers.size()));
         for (const auto& [host, port] : servers) probe.connect(host, port);
@@ -442,23 +518,10 @@ int main(int argc, char** argv) {
         }
     });
 
-    double cpu0 = 0;
-    for (const auto& p : processes) cpu0 += usage(p.pid).cpu;
-    const auto start = Clock::now();
-    for (auto& w : workers) w->measuring = true;
-    std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
-    for (auto& w : workers) w->measuring = false;
-    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    double cpu1 = 0;
-    long rssKb = 0, anonKb = 0;
-    for (const auto& p : processes) {
-        const Usage u = usage(p.pid);
-        cpu1 += u.cpu;
-        rssKb += u.rssKb;
-        anonKb += u.anonKb;
-    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(o.seconds, kLobbySeconds)));
     probing = false;
     prober.join();
+    const double lobbySeconds = std::chrono::duration<double>(Clock::now() - probeStart).count();
     for (auto& w : workers) w->stop = true;
     for (auto& t : threads) t.join();
     for (const auto& p : processes) {
@@ -487,8 +550,11 @@ int main(int argc, char** argv) {
     std::printf("joins %.0f per second (%zu in %.2f s), join p50 %.1f ms p99 %.1f ms\n",
                 double(joins.size()) / std::max(joinElapsed, 1e-3), joins.size(), joinElapsed, 1000 * at(joins, 0.5),
                 1000 * at(joins, 0.99));
-    std::printf("lobby room list p50 %.2f ms p99 %.2f ms (%zu lists)\n", at(lobbyMs, 0.5), at(lobbyMs, 0.99),
-                lobbyMs.size());
+    std::printf("lobby room list p50 %.2f ms p99 %.2f ms (%zu lists in %.1f s)\n", at(lobbyMs, 0.5), at(lobbyMs, 0.99),
+                lobbyMs.size(), lobbySeconds);
+    if (!processes.empty() && datagrams1 > datagrams0)
+        std::printf("servers sent %.0f datagrams/s, %.2f relays per datagram\n",
+                    double(datagrams1 - datagrams0) / elapsed, double(served1 - served0) / double(datagrams1 - datagrams0));
     if (!processes.empty() && cpu1 > cpu0)
         std::printf("players per core %.0f\n", double(seated) / ((cpu1 - cpu0) / elapsed));
     if (processes.empty()) {

@@ -3,9 +3,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net/Messages.h"
+
+struct _ENetPacket;
 
 namespace rh::net {
 
@@ -31,6 +34,10 @@ struct Room {
     std::uint32_t nextObjectId = 1;
     std::vector<Seat> seats;
     std::map<std::uint32_t, ObjectInfo> objects;
+    /// Car states passed on at the room's next tick, in the order they came, with their senders.
+    std::vector<std::pair<int, _ENetPacket*>> relays;
+    double relayPhase = 0;  ///< seconds into the tick at which this room's relays go out
+    double relayDue = 0;    ///< when the waiting relays go out
 
     [[nodiscard]] bool full() const { return static_cast<int>(seats.size()) >= maxPlayers; }
     [[nodiscard]] Seat* seat(int actor) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <random>
 #include <span>
@@ -16,6 +18,7 @@
 #include "net/EnetMemory.h"
 #include "net/Names.h"
 #include "net/server/ClusterLink.h"
+#include "net/server/PeerWindow.h"
 #include "net/server/Room.h"
 #include "net/server/Ticket.h"
 #include "net/server/TokenBucket.h"
@@ -29,6 +32,13 @@ constexpr enet_uint32 kGoodbye = 1;
 constexpr enet_uint32 kRefusedGoodbye = 2;
 constexpr double kRoomListInterval = 0.5;  // seconds between two room lists to one lobby
 constexpr double kTimerInterval = 0.1;
+// Rooms' ticks fall at this many moments of the tick: spread, so the sends do not all leave in
+// one burst, yet few, so the server does not wake once per room.
+constexpr int kRelaySlots = 4;
+// A room due this soon is sent now: the wait for traffic counts in whole milliseconds.
+constexpr double kRelaySlack = 0.0005;
+// Free peer slots ENet is shown above the highest one in use, for connections on their way in.
+constexpr std::size_t kSparePeerSlots = 128;
 
 struct Connection {
     std::uint32_t id = 0;
@@ -56,6 +66,8 @@ std::string quoted(std::string_view s) {
 struct RoomServer::Impl {
     ServerConfig config;
     ENetHost* host = nullptr;
+    std::unique_ptr<PeerWindow> peerWindow;
+    bool queued = false;  // something was handed to ENet since the last flush
     std::chrono::steady_clock::time_point startTime = std::chrono::steady_clock::now();
     std::mt19937_64 random{std::random_device{}()};
     std::unordered_map<std::uint32_t, Connection> connections;
@@ -85,13 +97,24 @@ struct RoomServer::Impl {
     std::unordered_map<std::uint64_t, std::int64_t> usedTickets;  // nonce -> when it expires
     bool clusterDirty = true;
     double lastPublish = -1e9;
+    // Rooms with car states waiting for their tick, and the earliest tick among them.
+    std::vector<Room*> roomsWithRelays;
+    double nextRelayDue = std::numeric_limits<double>::infinity();
+    std::uint32_t roomsMade = 0;
 
     ~Impl() {
         cluster.reset();
+        for (const auto& r : rooms) dropRelays(*r);
+        peerWindow.reset();
         if (host) enet_host_destroy(host);
     }
 
     double now() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count(); }
+    /// The machine's own clock, on which every server's room ticks lie: the servers of one host
+    /// send their ticks together, and the players they share hear them together.
+    static double tickClock() {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
     void log(const std::string& line) const {
         if (config.log) config.log("SERVER: " + line);
     }
@@ -101,8 +124,13 @@ struct RoomServer::Impl {
 
     // --- sending ---------------------------------------------------------------------------
 
-    static void sendPacket(ENetPeer* peer, ENetPacket* packet, std::uint8_t channel) {
-        if (enet_peer_send(peer, channel, packet) != 0 && packet->referenceCount == 0) enet_packet_destroy(packet);
+    /// Hands a packet to ENet for one peer; true when ENet took it.
+    bool queue(ENetPeer* peer, std::uint8_t channel, ENetPacket* packet) {
+        queued = true;
+        return enet_peer_send(peer, channel, packet) == 0;
+    }
+    void sendPacket(ENetPeer* peer, ENetPacket* packet, std::uint8_t channel) {
+        if (!queue(peer, channel, packet) && packet->referenceCount == 0) enet_packet_destroy(packet);
     }
     static ENetPacket* packetOf(const ServerMessage& m, bool reliable) {
         const std::vector<std::uint8_t> bytes = encode(m);
@@ -111,6 +139,7 @@ struct RoomServer::Impl {
     void send(const Connection& c, const ServerMessage& m) { sendEncoded(c, encode(m)); }
     void sendEncoded(const Connection& c, const std::vector<std::uint8_t>& bytes) {
         if (!c.peer || c.closing) return;
+        if (c.room) sendRelays(*c.room);
         // ENet holds what a host sends to the same limit as what it takes in; a lobby's room list
         // or a busy room's welcome is larger than anything a client may send.
         host->maximumPacketSize = kClientMaxPacketBytes;
@@ -120,22 +149,83 @@ struct RoomServer::Impl {
     }
     /// To every active player of the room but one actor (0: everyone); one packet for all.
     void broadcast(Room& room, const ServerMessage& m, int exceptActor = 0, bool reliable = true) {
+        // What waits for the tick goes first, so everyone hears the room in the order it happened.
+        if (reliable) sendRelays(room);
         ENetPacket* packet = nullptr;
         for (const Seat& s : room.seats) {
             if (!s.active() || s.actor == exceptActor) continue;
             auto it = connections.find(s.connection);
             if (it == connections.end() || it->second.closing) continue;
             if (!packet) packet = packetOf(m, reliable);
-            if (enet_peer_send(it->second.peer, reliable ? kReliableChannel : kStateChannel, packet) == 0 && !reliable)
+            if (queue(it->second.peer, reliable ? kReliableChannel : kStateChannel, packet) && !reliable)
                 ++stats.relayed;
         }
         if (packet && packet->referenceCount == 0) enet_packet_destroy(packet);
     }
+    /// A car state for every other player of the room: at the room's next tick, in one packet
+    /// for all of them (at once when there is no tick).
+    void relay(Room& room, const ObjectStateRelay& m) {
+        const double tick = config.relayTickSeconds;
+        if (tick <= 0) return broadcast(room, m, m.owner, false);
+        if (room.relays.empty()) {
+            // The room's ticks lie on a fixed grid, however late the server came to the last one.
+            const double t = tickClock();
+            room.relayDue = room.relayPhase + tick * (std::floor((t - room.relayPhase) / tick) + 1);
+            roomsWithRelays.push_back(&room);
+            nextRelayDue = std::min(nextRelayDue, room.relayDue);
+        }
+        room.relays.emplace_back(m.owner, packetOf(m, false));
+    }
+
+    /// Hands the room's waiting car states to ENet now, each to everyone but its sender, in the
+    /// order they came; ENet puts those for one player into one datagram.
+    void sendRelays(Room& room) {
+        if (room.relays.empty()) return;
+        for (const Seat& s : room.seats) {
+            if (!s.active()) continue;
+            auto it = connections.find(s.connection);
+            if (it == connections.end() || it->second.closing) continue;
+            for (const auto& [sender, packet] : room.relays)
+                if (sender != s.actor && queue(it->second.peer, kStateChannel, packet)) ++stats.relayed;
+        }
+        dropRelays(room);
+    }
+
+    static void dropRelays(Room& room) {
+        for (const auto& [sender, packet] : room.relays)
+            if (packet->referenceCount == 0) enet_packet_destroy(packet);
+        room.relays.clear();
+    }
+
+    /// Sends the rooms whose tick has come, and notes when the next one does.
+    void sendDueRelays() {
+        if (roomsWithRelays.empty()) return;
+        const double t = tickClock() + kRelaySlack;
+        nextRelayDue = std::numeric_limits<double>::infinity();
+        std::erase_if(roomsWithRelays, [&](Room* r) {
+            if (r->relays.empty()) return true;  // gone out already, ahead of a reliable message
+            if (r->relayDue <= t) {
+                sendRelays(*r);
+                return true;
+            }
+            nextRelayDue = std::min(nextRelayDue, r->relayDue);
+            return false;
+        });
+    }
+
+    /// How long the server may wait for traffic before a room's tick is missed.
+    int msToNextRelays() const {
+        if (roomsWithRelays.empty()) return std::numeric_limits<int>::max();
+        const double wait = nextRelayDue - tickClock();
+        return wait <= 0 ? 0 : static_cast<int>(std::min(std::ceil(wait * 1000), 1e6));
+    }
+
     void refuse(Connection& c, const std::string& why) {
         ++stats.refused;
         log("refused " + who(c) + ": " + why);
         send(c, Refused{why.substr(0, kMaxReasonBytes)});
         c.closing = true;
+        queued = true;
         enet_peer_disconnect_later(c.peer, kRefusedGoodbye);
     }
     void fail(Connection& c, std::string operation, const std::string& why, std::uint32_t request = 0) {
@@ -185,7 +275,7 @@ struct RoomServer::Impl {
             auto it = connections.find(id);
             if (it == connections.end() || it->second.closing) continue;
             if (!packet) packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-            enet_peer_send(it->second.peer, kReliableChannel, packet);
+            queue(it->second.peer, kReliableChannel, packet);
         }
         host->maximumPacketSize = kServerMaxPacketBytes;
         if (packet && packet->referenceCount == 0) enet_packet_destroy(packet);
@@ -204,6 +294,7 @@ struct RoomServer::Impl {
         room->visible = visible;
         // Seats taken at once: growing one by one leaves the smaller arrays as holes in the heap.
         room->seats.reserve(static_cast<std::size_t>(maxPlayers));
+        room->relayPhase = config.relayTickSeconds * double(roomsMade++ % kRelaySlots) / kRelaySlots;
         Room& r = *room;
         rooms.push_back(std::move(room));
         roomsByName[name] = &r;
@@ -214,6 +305,8 @@ struct RoomServer::Impl {
     void removeRoomIfEmpty(Room& room) {
         if (!room.seats.empty()) return;
         if (room.changed) std::erase(changedRooms, &room);
+        dropRelays(room);
+        std::erase(roomsWithRelays, &room);
         if (cluster) removedRooms.push_back(room.name);
         roomsByName.erase(room.name);
         std::erase_if(rooms, [&](const std::unique_ptr<Room>& r) { return r.get() == &room; });
@@ -224,6 +317,8 @@ struct RoomServer::Impl {
             lobby.erase(c.id);
             c.inLobby = false;
         }
+        // What the room said before the newcomer came is not for it.
+        sendRelays(room);
         Seat seat;
         seat.actor = room.nextActor++;
         seat.nickname = c.nickname;
@@ -252,6 +347,7 @@ struct RoomServer::Impl {
     void removeSeat(Room& room, int actor, const std::string& why) {
         Seat* seat = room.seat(actor);
         if (!seat) return;
+        sendRelays(room);
         for (std::uint32_t id : room.removeObjectsOf(actor)) broadcast(room, ObjectDestroyed{id}, actor);
         seatsByToken.erase(seat->sessionToken);
         std::string line = "leave " + quoted(seat->nickname) + " room " + quoted(room.name) + " actor " +
@@ -297,6 +393,8 @@ struct RoomServer::Impl {
         Room& room = *place.first;
         Seat* seat = room.seat(place.second);
         if (!seat) return;
+        // The old connection's states go to it, not to the new one.
+        sendRelays(room);
         if (seat->active() && seat->connection != c.id) {
             // The old connection has not timed out yet: it is dead to the player, so drop it quietly.
             if (auto old = connections.find(seat->connection); old != connections.end()) {
@@ -342,7 +440,7 @@ struct RoomServer::Impl {
         ENetPacket* packet = packetOf(line, true);
         for (std::uint32_t id : lobby)
             if (auto it = connections.find(id); it != connections.end() && !it->second.closing)
-                enet_peer_send(it->second.peer, kReliableChannel, packet);
+                queue(it->second.peer, kReliableChannel, packet);
         if (packet->referenceCount == 0) enet_packet_destroy(packet);
     }
 
@@ -543,12 +641,13 @@ struct RoomServer::Impl {
         }
         it->second.position = m.position;
         it->second.rotation = m.rotation;
-        broadcast(room, ObjectStateRelay{c.actor, m}, c.actor, false);
+        relay(room, ObjectStateRelay{c.actor, m});
     }
 
     // --- events ----------------------------------------------------------------------------
 
     void onConnect(ENetPeer* peer) {
+        peerWindow->connected(peer);
         const std::uint32_t id = nextConnection++;
         if (nextConnection == 0) nextConnection = 1;
         Connection c;
@@ -611,6 +710,7 @@ struct RoomServer::Impl {
             if (data == kGoodbye || c->closing || config.reconnectSeconds <= 0) {
                 removeSeat(room, c->actor, "disconnected");
             } else if (Seat* seat = room.seat(c->actor)) {
+                sendRelays(room);
                 seat->connection = 0;
                 seat->awaySince = now();
                 log("away " + quoted(seat->nickname) + " room " + quoted(room.name) + " actor " +
@@ -627,6 +727,7 @@ struct RoomServer::Impl {
         const double t = now();
         if (t - lastTimers < kTimerInterval) return;
         lastTimers = t;
+        peerWindow->shrink();
         clusterTimers(t);
         std::vector<std::pair<Room*, int>> expired;
         for (const auto& r : rooms)
@@ -668,6 +769,7 @@ std::unique_ptr<RoomServer> RoomServer::start(ServerConfig config, std::string& 
         why = "cannot listen on " + config.bindAddress + ":" + std::to_string(config.port) + " (in use?)";
         return nullptr;
     }
+    impl->peerWindow = std::make_unique<PeerWindow>(impl->host, kSparePeerSlots);
     // A public server takes only what the game sends, and only a few connections per address.
     impl->host->maximumPacketSize = kServerMaxPacketBytes;
     impl->host->maximumWaitingData = kServerMaxWaitingBytes;
@@ -704,8 +806,17 @@ void RoomServer::service(int timeoutMs) {
     // Redis's answers to seat requests come through a queue, not the socket: while any are
     // awaited the wait is short, so a join does not sit out the caller's whole timeout.
     if (impl_->asking > 0) timeoutMs = std::min(timeoutMs, 1);
+    // Nor past a room's tick: its car states go out on time however quiet the server is.
+    timeoutMs = std::min(timeoutMs, impl_->msToNextRelays());
+    // The wait for traffic is the server's own: ENet's service walks every connection twice
+    // before it waits, which a quiet server would pay again on every wake.
+    if (timeoutMs > 0) {
+        enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
+        enet_socket_wait(impl_->host->socket, &condition, static_cast<enet_uint32>(timeoutMs));
+    }
+    impl_->peerWindow->keepRoom();
     ENetEvent event;
-    int got = enet_host_service(impl_->host, &event, static_cast<enet_uint32>(std::max(0, timeoutMs)));
+    int got = enet_host_service(impl_->host, &event, 0);
     while (got > 0) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
@@ -724,7 +835,13 @@ void RoomServer::service(int timeoutMs) {
         got = enet_host_check_events(impl_->host, &event);
     }
     impl_->runTimers();
-    enet_host_flush(impl_->host);
+    impl_->sendDueRelays();
+    // Car states that only wait for their tick leave nothing to send: ENet's walk of every
+    // connection is not paid for nothing.
+    if (std::exchange(impl_->queued, false)) enet_host_flush(impl_->host);
+    // ENet's own count is 32 bits; ours is taken from it and never wraps.
+    impl_->stats.datagrams += impl_->host->totalSentPackets;
+    impl_->host->totalSentPackets = 0;
 }
 
 void RoomServer::shutdown(int timeoutMs) {

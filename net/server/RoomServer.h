@@ -26,6 +26,10 @@ struct ServerConfig {
     double handshakeSeconds = 5;            ///< a connection that has not said hello by then is closed
     std::uint32_t peerTimeoutMinMs = 3000;  ///< ENet's silence before it gives a peer up
     std::uint32_t peerTimeoutMaxMs = 8000;
+    /// Car states are passed on at each room's tick of this length, so the states that reach
+    /// one player within a tick share one datagram whoever sent them; 0 passes each on at once.
+    /// Everything else goes out at once.
+    double relayTickSeconds = 1.0 / 60;
     std::string applicationId = kApplicationId;
     std::uint32_t protocolVersion = kProtocolVersion;
     /// Set to join a cluster of servers sharing one lobby in Redis; unset, the server is alone.
@@ -41,6 +45,7 @@ struct ServerStats {
     std::size_t rooms = 0;
     std::uint64_t received = 0;   ///< messages taken
     std::uint64_t relayed = 0;    ///< state messages passed on
+    std::uint64_t datagrams = 0;  ///< UDP datagrams ENet sent
     std::uint64_t malformed = 0;  ///< packets dropped as malformed, truncated or of the wrong side
     std::uint64_t refused = 0;    ///< operations and connections refused
     std::uint64_t flooded = 0;    ///< messages dropped by the token bucket

@@ -17,9 +17,12 @@ void requestStop(int) {
 }
 
 constexpr std::string_view kUsage =
-    "usage: roadhaven-server [--port N] [--max-players N] [--bind ADDRESS] [--per-address N]\n"
+    "usage: roadhaven-server [--port N] [--max-players N] [--bind ADDRESS] [--per-address N] [--relay-tick MS]\n"
     "                        [--redis HOST:PORT --public-address HOST:PORT [--cluster-secret-file PATH]\n"
     "                         [--redis-password-file PATH]]\n"
+    "  --relay-tick MS: car states are passed on at each room's tick of MS milliseconds (default\n"
+    "  1000/60), those for one player in one datagram; 0 passes each on at once. Everything else\n"
+    "  goes at once.\n"
     "  The cluster's ticket secret is the first line of PATH, or ROADHAVEN_CLUSTER_SECRET; with\n"
     "  neither, the first server of the cluster makes a random one and keeps it in Redis.\n"
     "  Redis's password (requirepass) is the first line of its PATH, or ROADHAVEN_REDIS_PASSWORD.\n";
@@ -53,12 +56,18 @@ int main(int argc, char** argv) {
         const std::string_view a = argv[i];
         const bool hasValue = i + 1 < argc;
         int n = 0;
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
         if (a == "--port" && hasValue && number(argv[i + 1], 1, 65535, n)) {
             config.port = static_cast<std::uint16_t>(n);
         } else if (a == "--max-players" && hasValue && number(argv[i + 1], 1, 4095, n)) {
             config.maxPlayers = n;
         } else if (a == "--per-address" && hasValue && number(argv[i + 1], 1, 4095, n)) {
             config.connectionsPerAddress = n;
+        } else if (a == "--relay-tick" && hasValue && number(argv[i + 1], 0, 1000, n)) {
+            config.relayTickSeconds = n / 1000.0;
         } else if (a == "--bind" && hasValue) {
             config.bindAddress = argv[i + 1];
         } else if (a == "--redis" && hasValue &&
