@@ -38,33 +38,6 @@ MeshRef lumpy(const MeshRef& round, float amount, std::string name) {
     return std::make_shared<const Mesh>(std::move(m));
 }
 
-/// An upright cone on its base at y = 0, flat-shaded.
-MeshRef cone(float radius, float height, int sides) {
-    Mesh m;
-    m.name = "cone";
-    auto tri = [&](Vec3 a, Vec3 b, Vec3 c, Vec3 inside) {
-        Vec3 n = cross(b - a, c - a).normalized();
-        if (dot(n, (a + b + c) / 3.0f - inside) < 0) {
-            std::swap(b, c);
-            n = -n;
-        }
-        for (Vec3 p : {a, b, c}) {
-            m.indices.push_back(static_cast<std::uint32_t>(m.positions.size()));
-            m.positions.push_back(p);
-            m.normals.push_back(n);
-        }
-    };
-    const Vec3 tip{0, height, 0}, inside{0, height / 3, 0};
-    for (int i = 0; i < sides; ++i) {
-        const float a0 = 2 * kPi * static_cast<float>(i) / static_cast<float>(sides);
-        const float a1 = 2 * kPi * static_cast<float>(i + 1) / static_cast<float>(sides);
-        const Vec3 p0{radius * std::cos(a0), 0, radius * std::sin(a0)}, p1{radius * std::cos(a1), 0, radius * std::sin(a1)};
-        tri(p0, p1, tip, inside);
-        tri(p0, p1, {0, 0, 0}, inside);
-    }
-    return std::make_shared<const Mesh>(std::move(m));
-}
-
 float distanceToLine(Vec3 p, const std::vector<Vec3>& line) {
     float best = 1e9f;
     for (std::size_t i = 0; i + 1 < line.size(); ++i) {
@@ -103,9 +76,9 @@ Kit kit() {
     k.crowns[0] = Meshes::combine("broadleaf crown",
                                   {{lumpy(ball, 0.14f, "crown lump"), {0, 4.3f, 0}, {}, {2.3f, 1.9f, 2.3f}},
                                    {lumpy(ball, 0.18f, "crown lump small"), {0.9f, 3.7f, 0.6f}, {}, {1.4f, 1.2f, 1.4f}}});
-    k.crowns[1] = Meshes::combine("conifer crown", {{cone(2.1f, 3.2f, 8), {0, 1.4f, 0}, {}},
-                                                    {cone(1.6f, 2.8f, 7), {0, 3.0f, 0}, Quat::euler(0, 20, 0)},
-                                                    {cone(1.05f, 2.5f, 6), {0, 4.6f, 0}, Quat::euler(0, 40, 0)}});
+    k.crowns[1] = Meshes::combine("conifer crown", {{Meshes::cone(2.1f, 3.2f, 8), {0, 1.4f, 0}, {}},
+                                                    {Meshes::cone(1.6f, 2.8f, 7), {0, 3.0f, 0}, Quat::euler(0, 20, 0)},
+                                                    {Meshes::cone(1.05f, 2.5f, 6), {0, 4.6f, 0}, Quat::euler(0, 40, 0)}});
     k.crowns[2] = Meshes::combine("poplar crown", {{lumpy(ball, 0.12f, "crown lump"), {0, 5.0f, 0}, {}, {1.25f, 3.4f, 1.25f}}});
     k.bark = surface("bark", 0x6b4a2f, "bark");
     k.leaves = {surface("leaves", 0x4f8f3a, "leaves"), surface("pine needles", 0x2f6b43, "leaves"),

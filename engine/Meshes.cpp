@@ -149,6 +149,24 @@ MeshRef cylinder(float radius, float height, int sides) {
     });
 }
 
+MeshRef cone(float radius, float height, int sides) {
+    const float r = positive(radius, 0.5f), h = positive(height, 1);
+    const int n = std::clamp(sides, 3, 128);
+    const std::string k = key("cone", {r, h, static_cast<float>(n)});
+    return cached(k, [&] {
+        Builder b(k);
+        const Vec3 tip{0, h, 0}, inside{0, h / 3, 0};
+        for (int i = 0; i < n; ++i) {
+            const float a0 = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+            const float a1 = 2 * kPi * static_cast<float>(i + 1) / static_cast<float>(n);
+            const Vec3 p0 = ringPoint(r, a0, 0), p1 = ringPoint(r, a1, 0);
+            b.tri(p0, p1, tip, inside);
+            b.tri(p0, p1, {0, 0, 0}, inside);
+        }
+        return b.done();
+    });
+}
+
 MeshRef sphere(float radius, int segments, int rings) {
     const float r = positive(radius, 0.5f);
     const int s = std::clamp(segments, 3, 128), n = std::clamp(rings, 2, 64);

@@ -17,6 +17,8 @@ MeshRef box(Vec3 size = Vec3::one());
 MeshRef plane(Vec2 size = {10, 10});
 /// An upright cylinder along Y with caps; sides is clamped to 3..128.
 MeshRef cylinder(float radius = 0.5f, float height = 1.0f, int sides = 16);
+/// An upright cone on its base at y = 0 with its tip at height; sides is clamped to 3..128.
+MeshRef cone(float radius = 0.5f, float height = 1.0f, int sides = 16);
 /// A sphere; segments around (3..128) and rings from pole to pole (2..64).
 MeshRef sphere(float radius = 0.5f, int segments = 16, int rings = 8);
 /// An upright capsule along Y: height is tip to tip (at least 2 × radius).

@@ -10,40 +10,15 @@
 namespace rh {
 namespace {
 
-// Frames between looks for a newly shown camera (a look walks every object in the scene); one
-// hidden or going away is replaced at once.
-constexpr int kLookEvery = 60;
 // Width over height of the widest screen the game is played on, with room to spare (phones in
 // landscape reach about 2.2).
 constexpr float kWidestAspect = 2.4f;
 
-const Camera* cameraOn(const GameObject& o) {
-    for (const auto& owned : o.components)
-        if (const auto* cam = dynamic_cast<const Camera*>(owned.get())) return cam;
-    return nullptr;
-}
-
 }  // namespace
 
 void PoseView::refresh(World& world) {
-    const GameObject* c = world.resolve(camera_);
-    const bool gone = camera_ != ObjectId{} && (!c || !c->shownInScene || c->destroying);
-    if (--lookIn_ <= 0 || gone) {
-        lookIn_ = kLookEvery;
-        camera_ = {};
-        int depth = 0;
-        // Cameras sit on objects of their own at the top of the scene.
-        for (ObjectId id : world.roots()) {
-            const GameObject* o = world.resolve(id);
-            if (!o || !o->shownInScene || o->destroying) continue;
-            if (const Camera* cam = cameraOn(*o); cam && (camera_ == ObjectId{} || cam->depth > depth)) {
-                camera_ = id;
-                depth = cam->depth;
-            }
-        }
-        c = world.resolve(camera_);
-    }
-    const Camera* cam = c ? cameraOn(*c) : nullptr;
+    const GameObject* c = camera_.find(world);
+    const Camera* cam = c ? DrawingCamera::cameraOn(*c) : nullptr;
     seeing_ = cam != nullptr;
     if (!seeing_) return;
     eye_ = world.worldPosition(*c);

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/DrawingCamera.h"
 #include "engine/navigation/CrowdPacing.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "platform/Camera.h"
 
 namespace rh {
 namespace {
@@ -31,8 +31,6 @@ constexpr int kFilterSlots = DT_CROWD_MAX_QUERY_FILTER_TYPE;
 /// A lane counts as running against the way an agent goes when their directions' cosine is below this.
 constexpr float kAgainst = -0.3f;
 constexpr int kFirstCrowdSize = 128;
-/// Frames between looks for the camera that draws the scene, which pacing the crowd goes by.
-constexpr int kCameraLookEvery = 60;
 
 struct MeshDeleter {
     void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
@@ -391,30 +389,10 @@ struct NavigationWorld::Impl {
         }
     }
 
-    /// Where the shown camera with the highest depth stands, found again every so often.
+    /// Where the camera that draws the scene stands.
     std::optional<Vec3> cameraPosition() {
         World& w = scene();
-        const GameObject* c = w.resolve(camera);
-        // A camera hidden or going away is replaced at once; none at all is looked for again later.
-        const bool gone = camera != ObjectId{} && (!c || !c->shownInScene || c->destroying);
-        if (--cameraLookIn <= 0 || gone) {
-            cameraLookIn = kCameraLookEvery;
-            camera = {};
-            bool found = false;
-            int depth = 0;
-            // Cameras sit on objects of their own at the top of the scene.
-            for (ObjectId id : w.roots()) {
-                const GameObject* o = w.resolve(id);
-                if (!o || !o->shownInScene || o->destroying) continue;
-                for (const auto& owned : o->components)
-                    if (const auto* cam = dynamic_cast<const Camera*>(owned.get()); cam && (!found || cam->depth > depth)) {
-                        found = true;
-                        camera = id;
-                        depth = cam->depth;
-                    }
-            }
-            c = w.resolve(camera);
-        }
+        const GameObject* c = camera.find(w);
         if (!c) return std::nullopt;
         return w.worldPosition(*c);
     }
@@ -707,8 +685,7 @@ struct NavigationWorld::Impl {
     std::vector<NavAreaMask> filterMasks{kEveryNavArea};  // by the crowd's filter slot
     std::vector<AreaMark> marks;                          // while baking
     CrowdPacing pacing;
-    ObjectId camera;
-    int cameraLookIn = 0;
+    DrawingCamera camera;  // which pacing the crowd goes by
 };
 
 NavigationWorld::NavigationWorld(Engine& engine, PhysicsWorld& physics)
