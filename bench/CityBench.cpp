@@ -14,6 +14,7 @@
 #include "content/city/CityScene.h"
 #include "engine/Engine.h"
 #include "engine/navigation/NavigationWorld.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "headless/HeadlessBackend.h"
 #include "platform/Navigation.h"
 #include "platform/Object.h"
@@ -108,6 +109,12 @@ void BM_CityFrameFull(benchmark::State& state) {
     state.counters["moving_cars"] = static_cast<double>(movingCars());
     if (const auto* nav = rh::NavigationWorld::current())
         state.counters["resting_agents"] = static_cast<double>(nav->stats().restingAgents);
+    if (const auto* physics = rh::PhysicsWorld::current()) {
+        const rh::PhysicsStats s = physics->stats();
+        state.counters["bullet_objects"] = s.bulletObjects;
+        state.counters["overlapping_bounds"] = s.overlappingBounds;
+        state.counters["manifolds"] = s.manifolds;
+    }
     rh::CrowdSize::set(rh::CrowdSize::kDefaultPeople, rh::CrowdSize::kDefaultCars);
 }
 BENCHMARK(BM_CityFrameFull)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/TriggerOverlap.h"
 
 namespace rh {
 namespace physics_internal {
@@ -190,7 +191,7 @@ struct PhysicsWorld::Impl {
     physics_internal::SameBodyFilter filter;
     btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher;
+    physics_internal::TriggerDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;

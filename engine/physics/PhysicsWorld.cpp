@@ -95,6 +95,9 @@ PhysicsStats PhysicsWorld::stats() const {
     for (const auto& c : impl_->colliders)
         if (c.component) ++s.colliders;
     s.touchingPairs = static_cast<int>(impl_->pairs.size());
+    s.bulletObjects = impl_->world.getNumCollisionObjects();
+    s.overlappingBounds = impl_->broadphase.getOverlappingPairCache()->getNumOverlappingPairs();
+    s.manifolds = impl_->dispatcher.getNumManifolds();
     s.steps = impl_->steps;
     return s;
 }

@@ -27,6 +27,9 @@ struct PhysicsStats {
     int bodies = 0;
     int colliders = 0;
     int touchingPairs = 0;
+    int bulletObjects = 0;      ///< collision objects in the broadphase
+    int overlappingBounds = 0;  ///< broadphase pairs: bounds that overlap and pass the groups
+    int manifolds = 0;          ///< pairs the narrow phase looked at this step
     std::uint64_t steps = 0;
 };
 

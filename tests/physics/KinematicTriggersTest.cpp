@@ -190,5 +190,36 @@ TEST_F(PhysicsStillTriggers, KinematicBodyStandingInsideAStillTriggerStaysAndWor
     for (const auto& e : journal) EXPECT_EQ(e.find("Ground"), std::string::npos) << e;
 }
 
+/// A walker standing with its centre at x beside a zone whose east face is at x = 5: does the
+/// zone hear it? The capsule's surface lies 0.3 m out from its centre.
+struct Beside {
+    const char* name;
+    float x;
+    bool heard;
+    friend void PrintTo(const Beside& c, std::ostream* out) { *out << c.name; }
+};
+
+class PhysicsZoneEdge : public EngineFixture, public ::testing::WithParamInterface<Beside> {};
+
+TEST_P(PhysicsZoneEdge, ZoneHearsAWalkerExactlyWhileTheirSurfacesOverlap) {
+    loadScene(0, [&] {
+        makeGround();
+        makeTrigger("Zone", {0, 2, 0}, {10, 4, 10}).add<ContactLog>(journal, "zone");
+        makeWalker("Walker", {GetParam().x, 0, 0.5f});
+    });
+    frames(30);
+    EXPECT_EQ(countOf(journal, "zone:enter:Walker Shape"), GetParam().heard ? 1 : 0) << ::testing::PrintToString(journal);
+    EXPECT_EQ(countOf(journal, "zone:exit:Walker Shape"), 0);
+    if (GetParam().heard) {
+        EXPECT_GE(countOf(journal, "zone:stay:Walker Shape"), 28);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edge, PhysicsZoneEdge,
+                         ::testing::Values(Beside{"DeepInside", 0.0f, true}, Beside{"WhollyInsideByTheFace", 4.5f, true},
+                                           Beside{"CentreOutsideSurfaceIn", 5.27f, true},
+                                           Beside{"SurfaceJustOutside", 5.33f, false}, Beside{"WellOutside", 6.0f, false}),
+                         CaseName());
+
 }  // namespace
 }  // namespace rh::test
