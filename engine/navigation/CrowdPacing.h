@@ -15,7 +15,7 @@ namespace rh {
 class CrowdPacing {
 public:
     static constexpr int kEvery = 4;
-    static constexpr int kFarEvery = 8;
+    static constexpr int kFarEvery = 16;
     /// Crowds of up to this many agents are never paced.
     static constexpr int kSmallCrowd = 100;
     /// Agents this close to the camera (metres, across) steer every frame.

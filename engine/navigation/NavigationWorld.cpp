@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ constexpr int kFilterSlots = DT_CROWD_MAX_QUERY_FILTER_TYPE;
 /// A lane counts as running against the way an agent goes when their directions' cosine is below this.
 constexpr float kAgainst = -0.3f;
 constexpr int kFirstCrowdSize = 128;
+/// A velocity no walker has (it equals nothing, itself included): faces no heading yet.
+constexpr Vec3 kNotFacing{std::numeric_limits<float>::quiet_NaN(), 0, 0};
 
 struct MeshDeleter {
     void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
@@ -121,6 +124,7 @@ struct NavigationWorld::Impl {
         NavAreaMask against = 0; // lanes the current path leaves out
         Vec3 written;           // where this module last put the object
         std::uint64_t stamp = 0;
+        Vec3 faced = kNotFacing;       // the velocity whose heading the object already faces
         dtCrowdAgentParams params{};
     };
 
@@ -370,20 +374,29 @@ struct NavigationWorld::Impl {
             }
             if (!r.component->updatePosition) continue;  // the object is someone else's to move
             GameObject* o = w.resolve(r.object);
+            const bool turnedByOthers = w.worldTransformStamp(*o) > r.stamp;
             const Vec3 to = fromArray(ag->npos) + Vec3{0, r.component->baseOffset, 0};
             if (to != r.written) {
                 w.setWorldPosition(*o, to);
                 r.written = to;
             }
             const Vec3 v{ag->vel[0], 0, ag->vel[2]};
-            if (r.component->updateRotation && v.length() > 0.1f && dt > 0) {
+            // A walker going straight on (as far ones do between their turns) already faces
+            // its way: nothing to work out again.
+            const bool facing = v == r.faced && !turnedByOthers;
+            if (r.component->updateRotation && v.length() > 0.1f && dt > 0 && !facing) {
                 const float heading = std::atan2(v.x, v.z) * kRadToDeg;
                 const Vec3 facing = w.worldRotation(*o) * Vec3::forward();  // agents stand upright
                 const float current = std::atan2(facing.x, facing.z) * kRadToDeg;
                 float turn = std::remainder(heading - current, 360.0f);
                 const float most = std::max(r.component->angularSpeed, 0.0f) * dt;
                 turn = std::clamp(turn, -most, most);
-                if (std::abs(turn) > 1e-3f) w.setWorldRotation(*o, Quat::euler(0, current + turn, 0));
+                if (std::abs(turn) > 1e-3f) {
+                    w.setWorldRotation(*o, Quat::euler(0, current + turn, 0));
+                    r.faced = kNotFacing;
+                } else {
+                    r.faced = v;
+                }
             }
             r.stamp = w.worldTransformStamp(*o);
         }
