@@ -125,6 +125,8 @@ struct NavigationWorld::Impl {
         Vec3 written;           // where this module last put the object
         std::uint64_t stamp = 0;
         Vec3 faced = kNotFacing;       // the velocity whose heading the object already faces
+        float left = 0;                // the way left, as this frame's update found it
+        bool leftKnown = false;        // and nothing has moved the agent or its target since
         dtCrowdAgentParams params{};
     };
 
@@ -206,6 +208,7 @@ struct NavigationWorld::Impl {
         const Vec3 at = scene().worldPosition(*o) - Vec3{0, r.component->baseOffset, 0};
         r.params = paramsOf(r);
         r.params.userData = nullptr;
+        r.leftKnown = false;
         int index = crowd->addAgent(&at.x, &r.params);
         if (index < 0) {
             grow();
@@ -226,6 +229,7 @@ struct NavigationWorld::Impl {
             if (!r.component || r.index < 0) continue;
             at[i] = fromArray(crowd->getAgent(r.index)->npos);
             if (!r.arrived) r.wantsPath = true;
+            r.leftKnown = false;
         }
         makeCrowd(capacity);
         for (std::size_t i = 0; i < agents.size(); ++i) {
@@ -257,6 +261,7 @@ struct NavigationWorld::Impl {
         AgentRec& r = agents[std::size_t(slot)];
         r.target = target;
         r.wantsPath = false;
+        r.leftKnown = false;
         if (!query || r.index < 0) {
             r.wantsPath = query != nullptr;  // asked before the agent is on the crowd
             r.arrived = true;
@@ -293,6 +298,7 @@ struct NavigationWorld::Impl {
 
     void stop(AgentRec& r) {
         r.arrived = true;
+        r.leftKnown = false;
         r.stalled = 0;
         if (!crowd || r.index < 0) return;
         crowd->resetMoveTarget(r.index);
@@ -313,6 +319,7 @@ struct NavigationWorld::Impl {
             case DT_CROWDAGENT_TARGET_VALID: break;
             default: return 0.0f;
         }
+        if (r.leftKnown) return r.left;  // the game asks after the frame's update, often twice
         // Along the corners the crowd steers by, then straight on to the end of the corridor.
         Vec3 from = fromArray(ag->npos);
         float sum = 0;
@@ -333,6 +340,7 @@ struct NavigationWorld::Impl {
         for (std::size_t i = 0; i < agents.size(); ++i) {
             AgentRec& r = agents[i];
             if (!r.component) continue;
+            r.leftKnown = false;  // the update moves everyone
             const GameObject* o = w.resolve(r.object);
             if (!o || o->destroying) {  // leaves now; its callbacks come at the end of the frame
                 remove(static_cast<int>(i));
@@ -364,6 +372,8 @@ struct NavigationWorld::Impl {
                     stop(r);
                 } else if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
                     const float left = remaining(r);
+                    r.left = left;
+                    r.leftKnown = true;
                     const float stopAt = std::max(r.component->stoppingDistance, kArrival);
                     // Near a mesh edge or a crowd the crowd can hold an agent short of its end
                     // for good: standing still close to it counts as arriving.
@@ -421,6 +431,7 @@ struct NavigationWorld::Impl {
         query->findNearestPoly(&at.x, extents, filterOf(r), &ref, nearest);
         if (!ref) query->findNearestPoly(&at.x, extents, crowd->getFilter(0), &ref, nearest);
         const bool going = !r.arrived;
+        r.leftKnown = false;
         if (r.index >= 0) crowd->removeAgent(r.index);
         r.index = crowd->addAgent(ref ? nearest : &at.x, &r.params);
         if (r.index < 0) {

@@ -111,6 +111,14 @@ TEST_F(NavigationScene, AgentArrivesAndANewDestinationStartsItAgain) {
     ASSERT_TRUE(agent.setDestination({-6, 0, 6}));
     frames(20);
     EXPECT_GT(agent.remainingDistance(), 5.0f);
+    // Changed on the way: the distance left is to the new end at once, and after the next frame.
+    const float toOld = agent.remainingDistance();
+    ASSERT_TRUE(agent.setDestination(walker.position() + Vec3{1.5f, 0, 0}));
+    EXPECT_LT(agent.remainingDistance(), 2.0f) << "was " << toOld;
+    frames(1);
+    EXPECT_LT(agent.remainingDistance(), 2.0f);
+    ASSERT_TRUE(agent.setDestination({-6, 0, 6}));
+    EXPECT_GT(agent.remainingDistance(), 5.0f);
     EXPECT_GT(distance(walker.position(), stoppedAt), 0.05f) << "moving again";
     EXPECT_GT(walk(agent, 600), 0);
     EXPECT_LT(distance(walker.position(), {-6, 0, 6}), 0.6f);
