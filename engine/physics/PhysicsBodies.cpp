@@ -47,6 +47,7 @@ void PhysicsWorld::Impl::rebuildBody(int slot) {
     }
     info.m_startWorldTransform = placed;
     b.rb = std::make_unique<btRigidBody>(info);
+    b.paced = false;
     btRigidBody& rb = *b.rb;
     rb.setUserIndex(slot);
     rb.setUserIndex2(kBodyObject);
@@ -296,7 +297,7 @@ void PhysicsWorld::addTorque(Rigidbody& body, Vec3 torque, ForceMode mode) {
 
 bool PhysicsWorld::sleeping(const Rigidbody& body) const {
     const btRigidBody* rb = RH_BODY(body);
-    return rb && !rb->isActive();
+    return rb && !rb->isKinematicObject() && !rb->isActive();  // a far kinematic body only rests in Bullet
 }
 
 void PhysicsWorld::wakeUp(Rigidbody& body) {

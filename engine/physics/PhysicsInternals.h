@@ -8,9 +8,11 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/DrawingCamera.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/TriggerOverlap.h"
 
@@ -44,6 +46,11 @@ inline int maskFor(int group) {
 // the body slot that owns it (or -1), so that a body's parts never meet each other.
 inline constexpr int kBodyObject = 0;
 inline constexpr int kColliderObject = 1;
+
+// Kinematic bodies further than this from the camera (metres, across) follow their objects in turns.
+inline constexpr float kPaceBeyond = 40.0f;
+inline constexpr int kPaceEvery = 4;
+inline constexpr float kPacedRoom = 0.6f;  // metres of room round a paced body's bounds, across
 
 inline btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
 inline btQuaternion bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
@@ -102,6 +109,8 @@ struct PhysicsWorld::Impl {
         std::uint32_t constraints = 0;
         std::uint64_t stamp = 0;
         Vec3 preVelocity;
+        bool paced = false;          // a kinematic body far from the camera, following its object in turns
+        std::uint64_t followed = 0;  // the step it last followed its object
     };
     struct Pair {
         int a = -1, b = -1;
@@ -169,7 +178,16 @@ struct PhysicsWorld::Impl {
     void clearGraveyards();
     /// Objects that are being destroyed leave at once; bodies pick up settings and moves that
     /// the game made; static colliders and triggers follow their objects.
-    void sync();
+    void sync(float dt);
+    /// A kinematic body near the camera follows its object every step and Bullet works out its
+    /// velocity and bounds. Far from it, the body follows one step in kPaceEvery with the
+    /// velocity of the whole way, and sleeps in between so Bullet leaves it alone; its bounds
+    /// in the broadphase are widened by kPacedRoom so that they need changing only now and then.
+    void followKinematic(BodyRec& b, int slot, Vec3 camera, float dt);
+    /// Where a body's object has moved since the body last followed it, if it has.
+    std::optional<btTransform> moved(BodyRec& b);
+    /// Puts a body there at once, with no velocity of the move.
+    void place(BodyRec& b, const btTransform& t);
     void writeBack();
     void step(float dt);
 
@@ -196,6 +214,7 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
     Vec3 gravity{0, -9.81f, 0};
+    DrawingCamera camera;  // which bodies follow in turns
 
     std::vector<ColliderRec> colliders;
     std::vector<int> freeColliders;

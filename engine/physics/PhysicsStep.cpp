@@ -32,7 +32,7 @@ void PhysicsWorld::Impl::clearGraveyards() {
     bodyGraveyard.clear();
 }
 
-void PhysicsWorld::Impl::sync() {
+void PhysicsWorld::Impl::sync(float dt) {
     phase = Phase::Syncing;
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         if (!bodies[i].component) continue;
@@ -45,6 +45,8 @@ void PhysicsWorld::Impl::sync() {
         if (!o || o->destroying) removeColliderRec(static_cast<int>(i));
     }
     flush();
+    const GameObject* drawing = camera.find(scene());
+    const Vec3 eye = drawing ? scene().worldPosition(*drawing) : Vec3{};
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         BodyRec& b = bodies[i];
         if (!b.component || !b.rb) continue;
@@ -52,21 +54,11 @@ void PhysicsWorld::Impl::sync() {
             rebuildBody(static_cast<int>(i));
             continue;
         }
-        const GameObject* o = live(b.object);
-        const std::uint64_t stamp = scene().worldTransformStamp(*o);
-        if (stamp > b.stamp) {
-            b.stamp = stamp;
-            const Vec3 p = scene().worldPosition(*o);
-            const Quat q = scene().worldRotation(*o);
-            const btTransform t = bt(p + q * b.com, q);
-            if (b.type == BodyType::Kinematic) {
-                b.motion->setWorldTransform(t);
-            } else {
-                b.rb->setWorldTransform(t);
-                b.rb->setInterpolationWorldTransform(t);
-                if (b.type == BodyType::Dynamic) b.rb->activate(true);
-                world.updateSingleAabb(b.rb.get());
-            }
+        if (b.type == BodyType::Kinematic) {
+            followKinematic(b, static_cast<int>(i), eye, drawing ? dt : 0.0f);
+        } else if (const auto t = moved(b)) {
+            place(b, *t);
+            if (b.type == BodyType::Dynamic) b.rb->activate(true);
         }
         b.preVelocity = rv(b.rb->getLinearVelocity());
     }
@@ -92,6 +84,71 @@ void PhysicsWorld::Impl::sync() {
     phase = Phase::Idle;
 }
 
+std::optional<btTransform> PhysicsWorld::Impl::moved(BodyRec& b) {
+    const GameObject* o = live(b.object);
+    const std::uint64_t stamp = scene().worldTransformStamp(*o);
+    if (stamp <= b.stamp) return std::nullopt;
+    b.stamp = stamp;
+    const Quat q = scene().worldRotation(*o);
+    return bt(scene().worldPosition(*o) + q * b.com, q);
+}
+
+void PhysicsWorld::Impl::place(BodyRec& b, const btTransform& t) {
+    b.rb->setWorldTransform(t);
+    b.rb->setInterpolationWorldTransform(t);
+    if (b.motion) b.motion->setWorldTransform(t);
+    world.updateSingleAabb(b.rb.get());
+}
+
+void PhysicsWorld::Impl::followKinematic(BodyRec& b, int slot, Vec3 eye, float dt) {
+    // dt is 0 when the scene has no camera: then every body is near.
+    const btVector3& at = b.rb->getWorldTransform().getOrigin();
+    const float dx = at.x() - eye.x, dz = at.z() - eye.z;
+    const bool far = dt > 0 && dx * dx + dz * dz > kPaceBeyond * kPaceBeyond;
+    if (!far) {
+        if (b.paced) {
+            // Back to every step. Bullet takes the velocity from the motion since its last step,
+            // so the body starts from where its object is now, and the bounds are tight again.
+            b.paced = false;
+            b.rb->forceActivationState(DISABLE_DEACTIVATION);
+            if (const auto t = moved(b)) place(b, *t);
+        } else if (const auto t = moved(b)) {
+            b.motion->setWorldTransform(*t);
+        }
+        b.followed = steps;
+        return;
+    }
+    if (!b.paced) {
+        b.paced = true;
+        b.rb->forceActivationState(ISLAND_SLEEPING);
+    } else if ((steps + static_cast<std::uint64_t>(slot)) % kPaceEvery != 0) {
+        return;
+    }
+    btVector3 linear(0, 0, 0), angular(0, 0, 0);
+    if (const auto t = moved(b)) {
+        const float elapsed = dt * static_cast<float>(std::max<std::uint64_t>(1, steps - b.followed));
+        btTransformUtil::calculateVelocity(b.rb->getWorldTransform(), *t, elapsed, linear, angular);
+        b.rb->setWorldTransform(*t);
+        b.rb->setInterpolationWorldTransform(*t);
+        b.motion->setWorldTransform(*t);
+        // The broadphase hears of the body only when it outgrows the room it was given: each
+        // change sorts it back among the moving objects and searches its pairs again.
+        btVector3 lo, hi;
+        b.rb->getCollisionShape()->getAabb(*t, lo, hi);
+        btBroadphaseProxy* proxy = b.rb->getBroadphaseHandle();
+        const bool inside = proxy->m_aabbMin.x() <= lo.x() && proxy->m_aabbMin.y() <= lo.y() &&
+                            proxy->m_aabbMin.z() <= lo.z() && hi.x() <= proxy->m_aabbMax.x() &&
+                            hi.y() <= proxy->m_aabbMax.y() && hi.z() <= proxy->m_aabbMax.z();
+        if (!inside) {
+            const btVector3 room(kPacedRoom, 0.05f, kPacedRoom);
+            broadphase.setAabb(proxy, lo - room, hi + room, &dispatcher);
+        }
+    }
+    b.rb->setLinearVelocity(linear);
+    b.rb->setAngularVelocity(angular);
+    b.followed = steps;
+}
+
 void PhysicsWorld::Impl::writeBack() {
     World& w = scene();
     for (BodyRec& b : bodies) {
@@ -106,7 +163,7 @@ void PhysicsWorld::Impl::writeBack() {
 }
 
 void PhysicsWorld::Impl::step(float dt) {
-    sync();
+    sync(dt);
     world.stepSimulation(dt, 0, dt);
     ++steps;
     writeBack();

@@ -2,8 +2,10 @@
 // carried along the view, and bodies that sleep or are held still.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
+#include "platform/Camera.h"
 #include "tests/physics/PhysicsScene.h"
 #include "tests/support/CaseName.h"
 
@@ -220,6 +222,39 @@ INSTANTIATE_TEST_SUITE_P(Edge, PhysicsZoneEdge,
                                            Beside{"CentreOutsideSurfaceIn", 5.27f, true},
                                            Beside{"SurfaceJustOutside", 5.33f, false}, Beside{"WellOutside", 6.0f, false}),
                          CaseName());
+
+using PhysicsFarFromTheCamera = EngineFixture;
+
+// Far from the camera a person's body follows its figure in turns: it must still be where its
+// figure walks, move at its figure's speed, and meet triggers and rays.
+TEST_F(PhysicsFarFromTheCamera, WalkerOutOfTheCamerasReachIsStillHitHeardAndMovesAtItsOwnSpeed) {
+    ObjectRef walker;
+    loadScene(0, [&] {
+        makeGround();
+        createObject("Camera").add<Camera>();
+        walker = makeWalker("Walker", {30, 0, 0});
+        makeTrigger("Far Zone", {50, 1, 0}, {2, 2, 2}).add<ContactLog>(journal, "zone");
+    });
+    const Rigidbody& body = *walker.get<Rigidbody>();
+    constexpr float kPace = 1.5f;  // metres a second, out past 40 m and through the zone
+    float fastest = 0;
+    for (int i = 0; i < 1000; ++i) {
+        walker.setPosition({30 + kPace * float(i + 1) / 60.0f, 0, 0});
+        frames(1);
+        fastest = std::max(fastest, body.velocity().length());
+        ASSERT_FALSE(body.sleeping()) << "frame " << i;
+    }
+    EXPECT_LT(fastest, kPace * 1.1f) << "no step takes the speed of several";
+    EXPECT_NEAR(body.velocity().x, kPace, 0.1f);
+    EXPECT_EQ(countOf(journal, "zone:enter:Walker Shape"), 1) << ::testing::PrintToString(journal);
+    EXPECT_EQ(countOf(journal, "zone:exit:Walker Shape"), 1);
+    // A shot across its path meets the body where the figure is, give or take the steps between.
+    const Vec3 at = walker.position();
+    const auto hit = Physics::raycast(at + Vec3{0, 1, -5}, {0, 0, 1}, 10);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider.name(), "Walker Shape");
+    EXPECT_NEAR(hit->distance, 5 - 0.3f, 0.05f);
+}
 
 }  // namespace
 }  // namespace rh::test
