@@ -7,8 +7,10 @@ namespace rh {
 const GameObject* DrawingCamera::find(World& world) {
     const GameObject* c = world.resolve(camera_);
     const bool gone = camera_ != ObjectId{} && (!c || !c->shownInScene || c->destroying);
-    if (--lookIn_ > 0 && !gone) return c;
-    lookIn_ = kLookEvery;
+    const std::uint64_t now = clock_.frameCount();
+    if (looked_ && !gone && now - lookedAt_ < kLookEvery) return c;
+    looked_ = true;
+    lookedAt_ = now;
     camera_ = {};
     bool found = false;
     int depth = 0;

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+
+#include "engine/Clock.h"
 #include "engine/World.h"
 
 namespace rh {
@@ -6,11 +9,14 @@ namespace rh {
 class Camera;
 
 /// Finds the camera that draws the scene: the shown one with the highest depth, on an object at
-/// the top of the scene. A look walks every root, so it is repeated only every kLookEvery calls;
-/// a camera hidden or going away is replaced at once.
+/// the top of the scene. The engine has one, for everything that goes by where the camera is
+/// (the crowd's pacing, the poses, far bodies). A look walks every root, so it is repeated only
+/// every kLookEvery frames; a camera hidden or going away is replaced at once.
 class DrawingCamera {
 public:
-    static constexpr int kLookEvery = 60;
+    static constexpr std::uint64_t kLookEvery = 60;
+
+    explicit DrawingCamera(const Clock& clock) : clock_(clock) {}
 
     /// The camera's object, or null when the scene has none.
     const GameObject* find(World& world);
@@ -18,8 +24,10 @@ public:
     static const Camera* cameraOn(const GameObject& o);
 
 private:
+    const Clock& clock_;
     ObjectId camera_;
-    int lookIn_ = 0;
+    std::uint64_t lookedAt_ = 0;
+    bool looked_ = false;
 };
 
 }  // namespace rh

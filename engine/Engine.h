@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Clock.h"
+#include "engine/DrawingCamera.h"
 #include "engine/Log.h"
 #include "engine/ads/TestAdSettings.h"
 #include "engine/RoutineScheduler.h"
@@ -81,6 +82,7 @@ public:
     [[nodiscard]] World& world() { return world_; }
     [[nodiscard]] RoutineScheduler& routines() { return routines_; }
     [[nodiscard]] Clock& time() { return clock_; }
+    [[nodiscard]] DrawingCamera& drawingCamera() { return drawingCamera_; }
     [[nodiscard]] Log& log() { return log_; }
     [[nodiscard]] std::mt19937_64& random() { return random_; }
     [[nodiscard]] StoredSettings& store() { return *store_; }
@@ -110,6 +112,7 @@ private:
     static Engine* current_;
     Log log_;
     Clock clock_;
+    DrawingCamera drawingCamera_{clock_};
     std::mt19937_64 random_;
     std::unique_ptr<StoredSettings> store_;
     Backend* backend_;

@@ -17,7 +17,7 @@ constexpr float kWidestAspect = 2.4f;
 }  // namespace
 
 void PoseView::refresh(World& world) {
-    const GameObject* c = camera_.find(world);
+    const GameObject* c = Engine::current()->drawingCamera().find(world);
     const Camera* cam = c ? DrawingCamera::cameraOn(*c) : nullptr;
     seeing_ = cam != nullptr;
     if (!seeing_) return;

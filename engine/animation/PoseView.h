@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/DrawingCamera.h"
 #include "engine/World.h"
 #include "platform/EngineModule.h"
 #include "platform/Math.h"
@@ -29,7 +28,6 @@ private:
     void refreshOncePerFrame();
 
     std::uint64_t frame_ = ~std::uint64_t{0};
-    DrawingCamera camera_;
     bool seeing_ = false;  // a camera was found for this frame
     Vec3 eye_;
     Vec3 forward_;

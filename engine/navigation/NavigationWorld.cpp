@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/DrawingCamera.h"
+#include "engine/Engine.h"
 #include "engine/navigation/CrowdPacing.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -415,7 +415,7 @@ struct NavigationWorld::Impl {
     /// Where the camera that draws the scene stands.
     std::optional<Vec3> cameraPosition() {
         World& w = scene();
-        const GameObject* c = camera.find(w);
+        const GameObject* c = engine.drawingCamera().find(w);
         if (!c) return std::nullopt;
         return w.worldPosition(*c);
     }
@@ -709,7 +709,6 @@ struct NavigationWorld::Impl {
     std::vector<NavAreaMask> filterMasks{kEveryNavArea};  // by the crowd's filter slot
     std::vector<AreaMark> marks;                          // while baking
     CrowdPacing pacing;
-    DrawingCamera camera;  // which pacing the crowd goes by
 };
 
 NavigationWorld::NavigationWorld(Engine& engine, PhysicsWorld& physics)

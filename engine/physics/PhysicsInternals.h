@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/DrawingCamera.h"
+#include "engine/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/TriggerOverlap.h"
 
@@ -214,7 +214,6 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
     Vec3 gravity{0, -9.81f, 0};
-    DrawingCamera camera;  // which bodies follow in turns
 
     std::vector<ColliderRec> colliders;
     std::vector<int> freeColliders;

@@ -45,7 +45,7 @@ void PhysicsWorld::Impl::sync(float dt) {
         if (!o || o->destroying) removeColliderRec(static_cast<int>(i));
     }
     flush();
-    const GameObject* drawing = camera.find(scene());
+    const GameObject* drawing = engine.drawingCamera().find(scene());
     const Vec3 eye = drawing ? scene().worldPosition(*drawing) : Vec3{};
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         BodyRec& b = bodies[i];
