@@ -183,11 +183,13 @@ struct PhysicsWorld::Impl {
     /// velocity and bounds. Far from it, the body follows one step in kPaceEvery with the
     /// velocity of the whole way, and sleeps in between so Bullet leaves it alone; its bounds
     /// in the broadphase are widened by kPacedRoom so that they need changing only now and then.
-    void followKinematic(BodyRec& b, int slot, Vec3 camera, float dt);
+    /// With no camera (camera null) every body is near.
+    void followKinematic(BodyRec& b, int slot, const Vec3* camera, float dt);
     /// Where a body's object has moved since the body last followed it, if it has.
     std::optional<btTransform> moved(BodyRec& b);
-    /// Puts a body there at once, with no velocity of the move.
+    /// Puts a body there at once, with no velocity of the move: setTransform, and new bounds.
     void place(BodyRec& b, const btTransform& t);
+    void setTransform(BodyRec& b, const btTransform& t);
     void writeBack();
     void step(float dt);
 

@@ -55,7 +55,7 @@ void PhysicsWorld::Impl::sync(float dt) {
             continue;
         }
         if (b.type == BodyType::Kinematic) {
-            followKinematic(b, static_cast<int>(i), eye, drawing ? dt : 0.0f);
+            followKinematic(b, static_cast<int>(i), drawing ? &eye : nullptr, dt);
         } else if (const auto t = moved(b)) {
             place(b, *t);
             if (b.type == BodyType::Dynamic) b.rb->activate(true);
@@ -93,17 +93,21 @@ std::optional<btTransform> PhysicsWorld::Impl::moved(BodyRec& b) {
     return bt(scene().worldPosition(*o) + q * b.com, q);
 }
 
-void PhysicsWorld::Impl::place(BodyRec& b, const btTransform& t) {
+void PhysicsWorld::Impl::setTransform(BodyRec& b, const btTransform& t) {
     b.rb->setWorldTransform(t);
     b.rb->setInterpolationWorldTransform(t);
     if (b.motion) b.motion->setWorldTransform(t);
+}
+
+void PhysicsWorld::Impl::place(BodyRec& b, const btTransform& t) {
+    setTransform(b, t);
     world.updateSingleAabb(b.rb.get());
 }
 
-void PhysicsWorld::Impl::followKinematic(BodyRec& b, int slot, Vec3 eye, float dt) {
-    // dt is 0 when the scene has no camera: then every body is near.
+void PhysicsWorld::Impl::followKinematic(BodyRec& b, int slot, const Vec3* eye, float dt) {
     const btVector3& at = b.rb->getWorldTransform().getOrigin();
-    const float dx = at.x() - eye.x, dz = at.z() - eye.z;
+    const float dx = eye ? at.x() - eye->x : 0, dz = eye ? at.z() - eye->z : 0;
+    // A step of no time has no velocity to take over the way, so it follows as a near one.
     const bool far = dt > 0 && dx * dx + dz * dz > kPaceBeyond * kPaceBeyond;
     if (!far) {
         if (b.paced) {
@@ -128,9 +132,7 @@ void PhysicsWorld::Impl::followKinematic(BodyRec& b, int slot, Vec3 eye, float d
     if (const auto t = moved(b)) {
         const float elapsed = dt * static_cast<float>(std::max<std::uint64_t>(1, steps - b.followed));
         btTransformUtil::calculateVelocity(b.rb->getWorldTransform(), *t, elapsed, linear, angular);
-        b.rb->setWorldTransform(*t);
-        b.rb->setInterpolationWorldTransform(*t);
-        b.motion->setWorldTransform(*t);
+        setTransform(b, *t);
         // The broadphase hears of the body only when it outgrows the room it was given: each
         // change sorts it back among the moving objects and searches its pairs again.
         btVector3 lo, hi;
