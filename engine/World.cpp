@@ -17,6 +17,10 @@ std::uint32_t nextSerial(std::uint32_t& counter) {
     if (counter == 0) counter = 1;  // zero means "none"
     return s;
 }
+
+// How many components ahead the frame pass fetches.
+constexpr std::size_t kFetchAhead = 6;
+
 }  // namespace
 
 World* World::current_ = nullptr;
@@ -26,6 +30,7 @@ World::World(RoutineScheduler& routines) : routines_(routines) {
     current_ = this;
     objects_.emplace_back();  // slot 0 stays empty so that index 0 never resolves
     components_.emplace_back();
+    createdOrders_.emplace_back();
 }
 
 World::~World() {
@@ -64,6 +69,7 @@ void World::attach(ObjectId owner, std::unique_ptr<Component> component, std::ui
     } else {
         index = static_cast<std::uint32_t>(components_.size());
         components_.emplace_back();
+        createdOrders_.emplace_back();
     }
     Component& c = *component;
     c.id_ = {index, nextSerial(gNextComponentSerial)};
@@ -71,7 +77,8 @@ void World::attach(ObjectId owner, std::unique_ptr<Component> component, std::ui
     c.objectSerial_ = owner.serial;
     c.callbacks_ = callbacks;
     c.type_ = TypeRegistry::instance().find(std::type_index(typeid(c)));
-    components_[index] = {&c, c.id_.serial, componentOrder_++};
+    components_[index] = {&c, c.id_.serial};
+    createdOrders_[index] = componentOrder_++;
     o->components.push_back(std::move(component));
     if (buildDepth_ > 0)
         built_.push_back(c.id_);
@@ -249,6 +256,7 @@ void World::markDestroying(GameObject& o) {
     std::vector<GameObject*> subtree;
     collectSubtree(o, subtree);
     for (GameObject* g : subtree) {
+        if (!g->destroying) ++destroying_;
         g->destroying = true;
         for (auto& c : g->components) {
             frameList_.remove(c->frameSlot_);
@@ -318,6 +326,7 @@ void World::teardown(ObjectId rootId) {
         std::unique_ptr<GameObject> owned = std::move(objects_[id.index]);
         freeObjects_.push_back(id.index);
         --liveObjects_;
+        if (owned->destroying) --destroying_;
     }
 }
 
@@ -374,8 +383,12 @@ void World::startPending() {
 void World::runFrame() {
     // Components added during the pass wait for the next one.
     const std::size_t count = frameList_.items.size();
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count; ++i) {
+        // A crowd's components lie all over the heap: fetching a few ahead hides the wait for
+        // each one's first line behind the calls before it.
+        if (i + kFetchAhead < count) __builtin_prefetch(frameList_.items[i + kFetchAhead]);
         if (Component* c = frameList_.items[i]) c->onFrame();
+    }
     frameList_.compact(&Component::frameSlot_);
 }
 
@@ -434,14 +447,14 @@ std::vector<ObjectId> World::roots() const {
 }
 
 std::vector<Component*> World::componentsInCreationOrder() const {
-    std::vector<const ComponentSlot*> live;
-    for (const ComponentSlot& s : components_)
-        if (s.component) live.push_back(&s);
+    std::vector<std::uint32_t> live;
+    for (std::uint32_t i = 0; i < components_.size(); ++i)
+        if (components_[i].component) live.push_back(i);
     std::sort(live.begin(), live.end(),
-              [](const ComponentSlot* a, const ComponentSlot* b) { return a->createdOrder < b->createdOrder; });
+              [this](std::uint32_t a, std::uint32_t b) { return createdOrders_[a] < createdOrders_[b]; });
     std::vector<Component*> out;
     out.reserve(live.size());
-    for (const ComponentSlot* s : live) out.push_back(s->component);
+    for (std::uint32_t i : live) out.push_back(components_[i].component);
     return out;
 }
 

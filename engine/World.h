@@ -14,21 +14,20 @@ namespace rh {
 class RoutineScheduler;
 
 /// One scene object as the engine keeps it. Game code sees it only through ObjectRef.
-struct GameObject {
+struct alignas(64) GameObject {
+    // What every frame reads of a crowd's objects comes first, so that it shares as few cache
+    // lines as it can: the handle, the parent, the flags and the placement.
     ObjectId id;
-    std::string name;
-    std::string tag;
+    ObjectId parent;
     bool shownSelf = true;
     bool shownInScene = true;
     bool persistent = false;
     bool destroying = false;
-    ObjectId parent;
-    std::vector<ObjectId> children;
+    /// Raised whenever its local placement or its parent changes (World::touched).
+    std::uint64_t transformStamp = 0;
     Vec3 localPosition;
     Quat localRotation;
     Vec3 localScale = Vec3::one();
-    /// Raised whenever its local placement or its parent changes (World::touched).
-    std::uint64_t transformStamp = 0;
     /// Its world placement as last worked out, and the world stamp it holds for: the pose and
     /// physics code ask for the same placements many times a frame.
     struct Placement {
@@ -36,9 +35,12 @@ struct GameObject {
         Quat rotation;
         Vec3 scale = Vec3::one();
     };
-    mutable Placement placed;
     mutable std::uint64_t placedAt = ~std::uint64_t{0};
+    mutable Placement placed;
     std::vector<std::unique_ptr<Component>> components;
+    std::vector<ObjectId> children;
+    std::string name;
+    std::string tag;
 };
 
 /// Every live object and component of the running game, their callbacks and their removal.
@@ -113,12 +115,16 @@ public:
     /// Every live component, in the order they were created.
     [[nodiscard]] std::vector<Component*> componentsInCreationOrder() const;
     [[nodiscard]] std::size_t objectCount() const { return liveObjects_; }
+    /// Objects on their way out: marked for removal and not yet torn down. Most frames have
+    /// none, and then nothing needs sweeping for them.
+    [[nodiscard]] std::size_t destroyingCount() const { return destroying_; }
 
 private:
+    // Handles resolve through these every frame, so they hold only what that needs; the
+    // order of creation, read by the console's listings, lies beside them.
     struct ComponentSlot {
         Component* component = nullptr;
         std::uint32_t serial = 0;
-        std::uint64_t createdOrder = 0;
     };
     struct PendingDestroy {
         double due;
@@ -150,9 +156,11 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::uint32_t> freeObjects_;
     std::vector<ComponentSlot> components_;
+    std::vector<std::uint64_t> createdOrders_;  // beside components_
     std::vector<std::uint32_t> freeComponents_;
     std::uint64_t componentOrder_ = 0;
     std::size_t liveObjects_ = 0;
+    std::size_t destroying_ = 0;
     CallbackList frameList_, physicsList_;
     std::vector<ComponentId> pendingStart_;
     std::vector<ComponentId> built_;

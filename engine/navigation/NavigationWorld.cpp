@@ -102,6 +102,9 @@ std::optional<Vec3> nearestOn(const dtNavMeshQuery* query, Vec3 point, float max
     return found;
 }
 
+// How many agents ahead the frame's passes fetch.
+constexpr std::size_t kFetchAhead = 4;
+
 int log2Ceil(unsigned v) {
     int bits = 0;
     while ((1u << bits) < v) ++bits;
@@ -334,10 +337,26 @@ struct NavigationWorld::Impl {
         return sum;
     }
 
+    /// Asks the memory for what a pass of the frame will read of agent slot, if there is one: a
+    /// crowd's components, objects and crowd agents lie all over the heap, and fetching them a
+    /// few agents ahead hides the wait behind the work on the ones before.
+    void fetch(std::size_t slot, bool crowdAgentToo) const {
+        if (slot >= agents.size()) return;
+        const AgentRec& r = agents[slot];
+        __builtin_prefetch(r.component);
+        __builtin_prefetch(engine.world().resolve(r.object));
+        if (!crowdAgentToo || r.index < 0) return;
+        const dtCrowdAgent* ag = crowd->getAgent(r.index);
+        __builtin_prefetch(ag);
+        __builtin_prefetch(ag->npos);
+        __builtin_prefetch(&ag->targetState);
+    }
+
     void frame(float dt) {
         if (!crowd) return;
         World& w = scene();
         for (std::size_t i = 0; i < agents.size(); ++i) {
+            fetch(i + kFetchAhead, false);
             AgentRec& r = agents[i];
             if (!r.component) continue;
             r.leftKnown = false;  // the update moves everyone
@@ -364,7 +383,9 @@ struct NavigationWorld::Impl {
             crowd->update(std::min(dt, 0.1f), nullptr);
             pacing.after(*crowd, std::min(dt, 0.1f));
         }
-        for (AgentRec& r : agents) {
+        for (std::size_t i = 0; i < agents.size(); ++i) {
+            fetch(i + kFetchAhead, true);
+            AgentRec& r = agents[i];
             if (!r.component || r.index < 0) continue;
             const dtCrowdAgent* ag = crowd->getAgent(r.index);
             if (!r.arrived) {

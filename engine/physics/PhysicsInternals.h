@@ -110,6 +110,7 @@ struct PhysicsWorld::Impl {
         std::uint64_t stamp = 0;
         Vec3 preVelocity;
         bool paced = false;          // a kinematic body far from the camera, following its object in turns
+        Vec3 pacedAt;                // and where its last turn put it
         std::uint64_t followed = 0;  // the step it last followed its object
     };
     struct Pair {
@@ -184,6 +185,11 @@ struct PhysicsWorld::Impl {
     /// velocity of the whole way, and sleeps in between so Bullet leaves it alone; its bounds
     /// in the broadphase are widened by kPacedRoom so that they need changing only now and then.
     /// With no camera (camera null) every body is near.
+    /// Whether a far body sits out this step: not its turn, and the camera still far from where
+    /// its last turn put it. It is then left as it was, settings too, until its turn comes.
+    bool restsThisStep(const BodyRec& b, int slot, const Vec3& eye) const;
+    /// Asks the memory for what the sync will read of a body a few records ahead.
+    void fetch(const BodyRec& b);
     void followKinematic(BodyRec& b, int slot, const Vec3* camera, float dt);
     /// Where a body's object has moved since the body last followed it, if it has.
     std::optional<btTransform> moved(BodyRec& b);

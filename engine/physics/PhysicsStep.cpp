@@ -5,6 +5,13 @@ namespace rh {
 
 using namespace physics_internal;
 
+namespace {
+
+// How many body records ahead the sync fetches.
+constexpr std::size_t kFetchAhead = 4;
+
+}  // namespace
+
 void PhysicsWorld::Impl::flush() {
     if (!dirty || flushing) return;
     flushing = true;
@@ -32,24 +39,40 @@ void PhysicsWorld::Impl::clearGraveyards() {
     bodyGraveyard.clear();
 }
 
+void PhysicsWorld::Impl::fetch(const BodyRec& b) {
+    // A crowd's bodies, their components and objects lie all over the heap.
+    __builtin_prefetch(b.component);
+    if (const btRigidBody* rb = b.rb.get()) {
+        __builtin_prefetch(rb);
+        __builtin_prefetch(&rb->getLinearVelocity());
+    }
+    __builtin_prefetch(live(b.object));
+}
+
 void PhysicsWorld::Impl::sync(float dt) {
     phase = Phase::Syncing;
-    for (std::size_t i = 0; i < bodies.size(); ++i) {
-        if (!bodies[i].component) continue;
-        const GameObject* o = live(bodies[i].object);
-        if (!o || o->destroying) removeBodyRec(static_cast<int>(i));
-    }
-    for (std::size_t i = 0; i < colliders.size(); ++i) {
-        if (!colliders[i].component) continue;
-        const GameObject* o = live(colliders[i].object);
-        if (!o || o->destroying) removeColliderRec(static_cast<int>(i));
+    // A body or collider leaves with its object's teardown; one marked for removal before that
+    // leaves now. Gone objects take their records with them, so only the marked need a sweep.
+    if (scene().destroyingCount() > 0) {
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            if (!bodies[i].component) continue;
+            const GameObject* o = live(bodies[i].object);
+            if (!o || o->destroying) removeBodyRec(static_cast<int>(i));
+        }
+        for (std::size_t i = 0; i < colliders.size(); ++i) {
+            if (!colliders[i].component) continue;
+            const GameObject* o = live(colliders[i].object);
+            if (!o || o->destroying) removeColliderRec(static_cast<int>(i));
+        }
     }
     flush();
     const GameObject* drawing = engine.drawingCamera().find(scene());
     const Vec3 eye = drawing ? scene().worldPosition(*drawing) : Vec3{};
     for (std::size_t i = 0; i < bodies.size(); ++i) {
+        if (i + kFetchAhead < bodies.size()) fetch(bodies[i + kFetchAhead]);
         BodyRec& b = bodies[i];
         if (!b.component || !b.rb) continue;
+        if (b.paced && drawing && restsThisStep(b, static_cast<int>(i), eye)) continue;
         if (applySettings(static_cast<int>(i))) {
             rebuildBody(static_cast<int>(i));
             continue;
@@ -104,6 +127,12 @@ void PhysicsWorld::Impl::place(BodyRec& b, const btTransform& t) {
     world.updateSingleAabb(b.rb.get());
 }
 
+bool PhysicsWorld::Impl::restsThisStep(const BodyRec& b, int slot, const Vec3& eye) const {
+    if ((steps + static_cast<std::uint64_t>(slot)) % kPaceEvery == 0) return false;
+    const float dx = b.pacedAt.x - eye.x, dz = b.pacedAt.z - eye.z;
+    return dx * dx + dz * dz > kPaceBeyond * kPaceBeyond;
+}
+
 void PhysicsWorld::Impl::followKinematic(BodyRec& b, int slot, const Vec3* eye, float dt) {
     const btVector3& at = b.rb->getWorldTransform().getOrigin();
     const float dx = eye ? at.x() - eye->x : 0, dz = eye ? at.z() - eye->z : 0;
@@ -124,6 +153,7 @@ void PhysicsWorld::Impl::followKinematic(BodyRec& b, int slot, const Vec3* eye, 
     }
     if (!b.paced) {
         b.paced = true;
+        b.pacedAt = rv(at);
         b.rb->forceActivationState(ISLAND_SLEEPING);
     } else if ((steps + static_cast<std::uint64_t>(slot)) % kPaceEvery != 0) {
         return;
@@ -133,6 +163,7 @@ void PhysicsWorld::Impl::followKinematic(BodyRec& b, int slot, const Vec3* eye, 
         const float elapsed = dt * static_cast<float>(std::max<std::uint64_t>(1, steps - b.followed));
         btTransformUtil::calculateVelocity(b.rb->getWorldTransform(), *t, elapsed, linear, angular);
         setTransform(b, *t);
+        b.pacedAt = rv(t->getOrigin());
         // The broadphase hears of the body only when it outgrows the room it was given: each
         // change sorts it back among the moving objects and searches its pairs again.
         btVector3 lo, hi;

@@ -20,16 +20,21 @@ TEST_F(EngineDestroy, DestroyTakesEffectAtTheEndOfTheFrameAndTakesChildren) {
         recorder = &child.add<Recorder>(journal, "child");
     });
     frames(1);
+    EXPECT_EQ(engine->world().destroyingCount(), 0u);
     parent.destroy();
     EXPECT_TRUE(child.alive());  // still readable until the safe point
     EXPECT_TRUE(child.destroying());
     EXPECT_FALSE(findObject("child"));
+    EXPECT_EQ(engine->world().destroyingCount(), 2u) << "both on their way out";
+    ObjectRef late = parent.createChild("late");  // goes with its parent, unmarked
     journal.clear();
     frames(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"child:hidden", "child:destroyed"}));
     EXPECT_FALSE(parent.alive());
     EXPECT_FALSE(child.alive());
+    EXPECT_FALSE(late.alive());
     EXPECT_EQ(recorder.get(), nullptr);
+    EXPECT_EQ(engine->world().destroyingCount(), 0u) << "none left marked, and no count wrapped";
 }
 
 TEST_F(EngineDestroy, ObjectDestroyedByAnEarlierComponentGetsNoFurtherFrame) {

@@ -256,5 +256,30 @@ TEST_F(PhysicsFarFromTheCamera, WalkerOutOfTheCamerasReachIsStillHitHeardAndMove
     EXPECT_NEAR(hit->distance, 5 - 0.3f, 0.05f);
 }
 
+// Between its turns a far body is left alone, settings and all; a change waits for its turn, and
+// a camera that comes near has it follow again at once.
+TEST_F(PhysicsFarFromTheCamera, FarBodyTakesNewSettingsOnItsTurnAndFollowsAtOnceWhenTheCameraComes) {
+    ObjectRef camera, faller, walker;
+    loadScene(0, [&] {
+        makeGround();
+        camera = createObject("Camera");
+        camera.add<Camera>();
+        faller = makeWalker("Faller", {60, 3, 0});
+        walker = makeWalker("Walker", {-60, 0, 0});
+    });
+    frames(10);
+    faller.get<Rigidbody>()->type = BodyType::Dynamic;  // knocked loose, as a hit car is
+    frames(30);
+    EXPECT_LT(faller.position().y, 2.0f) << "it falls within its first turns";
+
+    camera.setPosition({-60, 0, 6});
+    walker.setPosition({-59, 0, 0});
+    frames(1);
+    const auto hit = Physics::raycast({-59, 1, -5}, {0, 0, 1}, 10);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider.name(), "Walker Shape");
+    EXPECT_NEAR(hit->distance, 5 - 0.3f, 0.01f) << "followed on the very next step";
+}
+
 }  // namespace
 }  // namespace rh::test
