@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ private:
     bool posed_ = false;
     float posedSwing_ = 0;
     float posedFall_ = 0;
+    std::uint64_t nextLook_ = 0;  // the frame the camera's view is next asked about this figure
 };
 
 }  // namespace rh

@@ -40,14 +40,15 @@ void PoseView::refreshOncePerFrame() {
     }
 }
 
-bool PoseView::posesNow(Vec3 position, float radius, unsigned turn) {
-    if (!maySee(position, radius)) return false;
-    if (!seeing_) return true;
+PoseView::Look PoseView::look(Vec3 position, float radius, unsigned turn) {
+    refreshOncePerFrame();
+    if (!seeing_) return {true, frame_ + 1};
     const Vec3 d = position - eye_;
     const float distSq = d.x * d.x + d.y * d.y + d.z * d.z;
-    if (distSq <= kNearPose * kNearPose) return true;
-    const unsigned every = distSq <= kFarPose * kFarPose ? 2 : 4;
-    return (frame_ + turn) % every == 0;
+    const unsigned every = distSq <= kNearPose * kNearPose ? 1 : distSq <= kFarPose * kFarPose ? 2 : 4;
+    const unsigned wait = (every - static_cast<unsigned>((frame_ + turn) % every)) % every;
+    if (wait != 0) return {false, frame_ + wait};
+    return {maySee(position, radius), frame_ + every};
 }
 
 bool PoseView::maySee(Vec3 position, float radius) {

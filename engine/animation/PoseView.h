@@ -15,10 +15,16 @@ public:
     /// Whether a figure reaching radius metres round position may show on screen (or cast a
     /// shadow onto it) this frame.
     [[nodiscard]] bool maySee(Vec3 position, float radius);
-    /// Whether a figure there should be posed this frame: it may be seen, and it is its turn.
-    /// Figures far from the camera are a few pixels tall and take turns, every other frame or
-    /// one frame in four; turn spreads figures of the same distance over those frames.
-    [[nodiscard]] bool posesNow(Vec3 position, float radius, unsigned turn);
+    /// Whether a figure there should be posed this frame, and the frame to ask again: it is
+    /// posed when it may be seen and it is its turn. Figures far from the camera are a few
+    /// pixels tall and take turns, every other frame or one frame in four; turn spreads figures
+    /// of the same distance over those frames. Until its next turn nothing a figure's pose code
+    /// could learn would change the answer, so it need not look where it is in between.
+    struct Look {
+        bool pose = true;
+        std::uint64_t next = 0;  ///< in Time::frameCount()
+    };
+    [[nodiscard]] Look look(Vec3 position, float radius, unsigned turn);
 
     /// Figures closer than this pose every frame, closer than kFarPose every other frame.
     static constexpr float kNearPose = 30.0f, kFarPose = 70.0f;

@@ -54,7 +54,14 @@ void WalkPose::onFrame() {
     // The body is laid down whether seen or not (it may carry colliders); limbs only in sight.
     posedFall_ = fall_;
     if (posed_ && swing == posedSwing_) return;
-    if (posed_ && view_ && !static_cast<PoseView*>(view_)->posesNow(object().position(), kReach, object().id().index)) return;
+    if (posed_ && view_) {
+        // Where the figure is matters only on its turns: asking every frame would cost a crowd
+        // a look at every figure's placement.
+        if (Time::frameCount() < nextLook_) return;
+        const PoseView::Look look = static_cast<PoseView*>(view_)->look(object().position(), kReach, object().id().index);
+        nextLook_ = look.next;
+        if (!look.pose) return;
+    }
     const float angles[4] = {swing, -swing, -swing * 0.8f, swing * 0.8f};  // arms against legs
     for (std::size_t i = 0; i < rest_.size(); ++i) rest_[i].limb.setLocalRotation(rest_[i].rotation * aboutX(angles[i]));
     posed_ = true;

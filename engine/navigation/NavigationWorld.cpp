@@ -130,6 +130,8 @@ struct NavigationWorld::Impl {
         Vec3 faced = kNotFacing;       // the velocity whose heading the object already faces
         float left = 0;                // the way left, as this frame's update found it
         bool leftKnown = false;        // and nothing has moved the agent or its target since
+        Vec3 velocity;                 // the velocity, as this frame's update left it
+        bool velocityKnown = false;    // and nothing has stopped or moved the agent since
         dtCrowdAgentParams params{};
     };
 
@@ -211,7 +213,7 @@ struct NavigationWorld::Impl {
         const Vec3 at = scene().worldPosition(*o) - Vec3{0, r.component->baseOffset, 0};
         r.params = paramsOf(r);
         r.params.userData = nullptr;
-        r.leftKnown = false;
+        forget(r);
         int index = crowd->addAgent(&at.x, &r.params);
         if (index < 0) {
             grow();
@@ -232,7 +234,7 @@ struct NavigationWorld::Impl {
             if (!r.component || r.index < 0) continue;
             at[i] = fromArray(crowd->getAgent(r.index)->npos);
             if (!r.arrived) r.wantsPath = true;
-            r.leftKnown = false;
+            forget(r);
         }
         makeCrowd(capacity);
         for (std::size_t i = 0; i < agents.size(); ++i) {
@@ -264,7 +266,7 @@ struct NavigationWorld::Impl {
         AgentRec& r = agents[std::size_t(slot)];
         r.target = target;
         r.wantsPath = false;
-        r.leftKnown = false;
+        forget(r);
         if (!query || r.index < 0) {
             r.wantsPath = query != nullptr;  // asked before the agent is on the crowd
             r.arrived = true;
@@ -301,7 +303,7 @@ struct NavigationWorld::Impl {
 
     void stop(AgentRec& r) {
         r.arrived = true;
-        r.leftKnown = false;
+        forget(r);
         r.stalled = 0;
         if (!crowd || r.index < 0) return;
         crowd->resetMoveTarget(r.index);
@@ -313,6 +315,7 @@ struct NavigationWorld::Impl {
 
     float remaining(const AgentRec& r) const {
         if (!crowd || r.index < 0 || r.arrived) return 0.0f;
+        if (r.leftKnown) return r.left;  // the game asks after the frame's update, often twice
         const dtCrowdAgent* ag = crowd->getAgent(r.index);
         if (ag->state == DT_CROWDAGENT_STATE_INVALID) return 0.0f;
         switch (ag->targetState) {
@@ -322,7 +325,6 @@ struct NavigationWorld::Impl {
             case DT_CROWDAGENT_TARGET_VALID: break;
             default: return 0.0f;
         }
-        if (r.leftKnown) return r.left;  // the game asks after the frame's update, often twice
         // Along the corners the crowd steers by, then straight on to the end of the corridor.
         Vec3 from = fromArray(ag->npos);
         float sum = 0;
@@ -335,6 +337,13 @@ struct NavigationWorld::Impl {
         }
         if (!reachedEnd) sum += distance(from, fromArray(ag->corridor.getTarget()));
         return sum;
+    }
+
+    /// What the frame's update found of an agent no longer holds: it was moved, stopped, given
+    /// a new destination or put into the crowd again.
+    static void forget(AgentRec& r) {
+        r.leftKnown = false;
+        r.velocityKnown = false;
     }
 
     /// Asks the memory for what a pass of the frame will read of agent slot, if there is one: a
@@ -359,7 +368,7 @@ struct NavigationWorld::Impl {
             fetch(i + kFetchAhead, false);
             AgentRec& r = agents[i];
             if (!r.component) continue;
-            r.leftKnown = false;  // the update moves everyone
+            forget(r);  // the update moves everyone
             const GameObject* o = w.resolve(r.object);
             if (!o || o->destroying) {  // leaves now; its callbacks come at the end of the frame
                 remove(static_cast<int>(i));
@@ -403,6 +412,9 @@ struct NavigationWorld::Impl {
                     if (left <= stopAt || r.stalled >= kStall) stop(r);
                 }
             }
+            // Walk animations ask every frame; the crowd agent lies far from the record.
+            r.velocity = fromArray(ag->vel);
+            r.velocityKnown = true;
             if (!r.component->updatePosition) continue;  // the object is someone else's to move
             GameObject* o = w.resolve(r.object);
             const bool turnedByOthers = w.worldTransformStamp(*o) > r.stamp;
@@ -452,7 +464,7 @@ struct NavigationWorld::Impl {
         query->findNearestPoly(&at.x, extents, filterOf(r), &ref, nearest);
         if (!ref) query->findNearestPoly(&at.x, extents, crowd->getFilter(0), &ref, nearest);
         const bool going = !r.arrived;
-        r.leftKnown = false;
+        forget(r);
         if (r.index >= 0) crowd->removeAgent(r.index);
         r.index = crowd->addAgent(ref ? nearest : &at.x, &r.params);
         if (r.index < 0) {
@@ -792,7 +804,8 @@ bool NavigationWorld::pathPending(const NavAgent& agent) const {
 Vec3 NavigationWorld::velocity(const NavAgent& agent) const {
     if (agent.slot_ < 0 || !impl_->crowd) return {};
     const Impl::AgentRec& r = impl_->agents[std::size_t(agent.slot_)];
-    return r.index >= 0 ? fromArray(impl_->crowd->getAgent(r.index)->vel) : Vec3{};
+    if (r.index < 0) return {};
+    return r.velocityKnown ? r.velocity : fromArray(impl_->crowd->getAgent(r.index)->vel);
 }
 
 void NavigationWorld::resetPath(NavAgent& agent) {

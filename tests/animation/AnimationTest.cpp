@@ -246,18 +246,38 @@ TEST_F(WalkPosesInView, LimbsSwingOnlyWhereTheCameraMaySeeThem) {
     }
 }
 
-TEST_F(WalkPosesInView, AWalkerComingIntoViewIsPosedInItsFirstFrameThere) {
-    build(true, {{0, 0, -30}});
-    const Walker& w = walkers[0];
+// Near the camera a walker coming into view is posed in its first frame there; further out,
+// within the frames of its turn.
+TEST_F(WalkPosesInView, AWalkerComingIntoViewIsPosedWithinItsTurn) {
+    struct Case {
+        float behind;
+        int withinFrames;
+    };
+    const Case cases[] = {{30, 1}, {50, 2}, {200, 4}};
+    std::vector<Vec3> places;
+    for (const Case& c : cases) places.push_back({0, 0, -c.behind});
+    build(true, places);
     frames(10);
-    const Quat frozen = w.pose->leftLeg.localRotation();
+    std::vector<Quat> frozen;
+    for (const Walker& w : walkers) frozen.push_back(w.pose->leftLeg.localRotation());
     frames(5);
-    EXPECT_LT(angleBetween(w.pose->leftLeg.localRotation(), frozen), 0.01f) << "unposed out of sight";
+    for (std::size_t i = 0; i < walkers.size(); ++i)
+        EXPECT_LT(angleBetween(walkers[i].pose->leftLeg.localRotation(), frozen[i]), 0.01f) << "unposed out of sight";
 
-    camera.setRotation(Quat::euler(0, 180, 0));  // the camera turns round to it
-    frames(1);
-    const float swing = std::sin(w.pose->phase()) * 35.0f;
-    EXPECT_NEAR(angleBetween(w.pose->leftLeg.localRotation(), Quat::euler(swing, 0, 0)), 0.0f, 0.05f);
+    camera.setRotation(Quat::euler(0, 180, 0));  // the camera turns round to them
+    std::vector<int> posedAfter(walkers.size(), 0);
+    for (int f = 1; f <= 4; ++f) {
+        frames(1);
+        for (std::size_t i = 0; i < walkers.size(); ++i) {
+            const float swing = std::sin(walkers[i].pose->phase()) * 35.0f;
+            const bool posed = angleBetween(walkers[i].pose->leftLeg.localRotation(), Quat::euler(swing, 0, 0)) < 0.05f;
+            if (posed && posedAfter[i] == 0) posedAfter[i] = f;
+        }
+    }
+    for (std::size_t i = 0; i < walkers.size(); ++i) {
+        EXPECT_GE(posedAfter[i], 1) << cases[i].behind << " m behind";
+        EXPECT_LE(posedAfter[i], cases[i].withinFrames) << cases[i].behind << " m behind";
+    }
 }
 
 TEST_F(WalkPosesInView, FarFiguresArePosedInTurnsAndAlwaysWhereTheirStrideHasGot) {

@@ -120,6 +120,10 @@ TEST_F(NavigationScene, AgentArrivesAndANewDestinationStartsItAgain) {
     ASSERT_TRUE(agent.setDestination({-6, 0, 6}));
     EXPECT_GT(agent.remainingDistance(), 5.0f);
     EXPECT_GT(distance(walker.position(), stoppedAt), 0.05f) << "moving again";
+    EXPECT_GT(agent.velocity().length(), 1.0f) << "walking";
+    agent.resetPath();
+    EXPECT_EQ(agent.velocity().length(), 0.0f) << "stopped at once, not at the next frame";
+    ASSERT_TRUE(agent.setDestination({-6, 0, 6}));
     EXPECT_GT(walk(agent, 600), 0);
     EXPECT_LT(distance(walker.position(), {-6, 0, 6}), 0.6f);
 }
