@@ -14,7 +14,7 @@ namespace rh {
 class RoutineScheduler;
 
 /// One scene object as the engine keeps it. Game code sees it only through ObjectRef.
-struct alignas(64) GameObject {
+struct GameObject {
     // What every frame reads of a crowd's objects comes first, so that it shares as few cache
     // lines as it can: the handle, the parent, the flags and the placement.
     ObjectId id;

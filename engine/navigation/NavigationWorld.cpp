@@ -119,6 +119,10 @@ struct NavigationWorld::Impl {
     struct AgentRec {
         NavAgent* component = nullptr;
         ObjectId object;
+        // The agent's object. A record goes when its component is hidden or destroyed, before
+        // the object can go, so this holds as long as the record; it spares the frame a look
+        // through the world's table for every agent.
+        GameObject* gameObject = nullptr;
         int index = -1;         // in the crowd
         bool wantsPath = false; // a destination waits for the agent to be on a mesh
         bool arrived = true;
@@ -192,6 +196,7 @@ struct NavigationWorld::Impl {
         r = AgentRec{};
         r.component = &a;
         r.object = a.object().id();
+        r.gameObject = scene().resolve(r.object);
         place(slot);
         return slot;
     }
@@ -353,7 +358,7 @@ struct NavigationWorld::Impl {
         if (slot >= agents.size()) return;
         const AgentRec& r = agents[slot];
         __builtin_prefetch(r.component);
-        __builtin_prefetch(engine.world().resolve(r.object));
+        __builtin_prefetch(r.gameObject);
         if (!crowdAgentToo || r.index < 0) return;
         const dtCrowdAgent* ag = crowd->getAgent(r.index);
         __builtin_prefetch(ag);
@@ -369,7 +374,7 @@ struct NavigationWorld::Impl {
             AgentRec& r = agents[i];
             if (!r.component) continue;
             forget(r);  // the update moves everyone
-            const GameObject* o = w.resolve(r.object);
+            const GameObject* o = r.gameObject;
             if (!o || o->destroying) {  // leaves now; its callbacks come at the end of the frame
                 remove(static_cast<int>(i));
                 continue;
@@ -416,7 +421,7 @@ struct NavigationWorld::Impl {
             r.velocity = fromArray(ag->vel);
             r.velocityKnown = true;
             if (!r.component->updatePosition) continue;  // the object is someone else's to move
-            GameObject* o = w.resolve(r.object);
+            GameObject* o = r.gameObject;
             const bool turnedByOthers = w.worldTransformStamp(*o) > r.stamp;
             const Vec3 to = fromArray(ag->npos) + Vec3{0, r.component->baseOffset, 0};
             if (to != r.written) {

@@ -94,6 +94,10 @@ struct PhysicsWorld::Impl {
     struct BodyRec {
         Rigidbody* component = nullptr;
         ObjectId object;
+        // The body's object. A record goes when its component is hidden or destroyed, before the
+        // object can go, so this holds as long as the record; it spares each step a look through
+        // the world's table for every body.
+        GameObject* gameObject = nullptr;
         std::uint32_t serial = 0;
         std::vector<int> solids, triggers;
         bool dirty = true;

@@ -38,6 +38,7 @@ int PhysicsWorld::Impl::addBodyRec(Rigidbody& b) {
     r = BodyRec{};
     r.component = &b;
     r.object = b.object().id();
+    r.gameObject = live(r.object);
     r.serial = ++serials;
     dirtyBodies.push_back(slot);
     dirty = true;

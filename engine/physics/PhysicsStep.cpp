@@ -46,7 +46,7 @@ void PhysicsWorld::Impl::fetch(const BodyRec& b) {
         __builtin_prefetch(rb);
         __builtin_prefetch(&rb->getLinearVelocity());
     }
-    __builtin_prefetch(live(b.object));
+    __builtin_prefetch(b.gameObject);
 }
 
 void PhysicsWorld::Impl::sync(float dt) {
@@ -108,7 +108,7 @@ void PhysicsWorld::Impl::sync(float dt) {
 }
 
 std::optional<btTransform> PhysicsWorld::Impl::moved(BodyRec& b) {
-    const GameObject* o = live(b.object);
+    const GameObject* o = b.gameObject;
     const std::uint64_t stamp = scene().worldTransformStamp(*o);
     if (stamp <= b.stamp) return std::nullopt;
     b.stamp = stamp;
@@ -186,7 +186,7 @@ void PhysicsWorld::Impl::writeBack() {
     World& w = scene();
     for (BodyRec& b : bodies) {
         if (!b.component || !b.rb || b.type != BodyType::Dynamic || !b.rb->isActive()) continue;
-        GameObject* o = live(b.object);
+        GameObject* o = b.gameObject;
         const btTransform& t = b.rb->getWorldTransform();
         const Quat q = rq(t.getRotation());
         w.setWorldRotation(*o, q);
