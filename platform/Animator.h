@@ -36,10 +36,12 @@ public:
     std::vector<AnimationClipRef> clips;  ///< the clips it can play, by name
     float speed = 1.0f;
 
-    void setFloat(std::string_view name, float v) { setIn(floats_, name, v); }
-    [[nodiscard]] float getFloat(std::string_view name) const { return getIn(floats_, name, 0.0f); }
-    void setBool(std::string_view name, bool v) { setIn(bools_, name, v); }
-    [[nodiscard]] bool getBool(std::string_view name) const { return getIn(bools_, name, false); }
+    void setFloat(std::string_view name, float v) { floats_.set(name, v); }
+    [[nodiscard]] float getFloat(std::string_view name) const { return floats_.get(name, 0.0f); }
+    void setBool(std::string_view name, bool v) { bools_.set(name, v); }
+    [[nodiscard]] bool getBool(std::string_view name) const { return bools_.get(name, false); }
+    /// Whether any flag has been set: until one is, every getBool answers false.
+    [[nodiscard]] bool hasBools() const { return !bools_.empty(); }
     /// Starts the clip with that name from its beginning; a name it has no clip for is kept as
     /// the current clip (and logged) but poses nothing.
     void play(std::string_view clip);
@@ -55,24 +57,42 @@ public:
 
 private:
     // An animator has a handful of parameters, read and set by several components every
-    // frame: a short list searched in order beats hashing the name each time.
+    // frame: a short list searched in order beats hashing the name each time, and the first
+    // few live in the animator itself, where a crowd's walk code finds them without a further
+    // trip to memory.
     template <class V>
-    using Parameters = std::vector<std::pair<std::string, V>>;
-    template <class V>
-    static void setIn(Parameters<V>& m, std::string_view name, V v) {
-        for (auto& [key, value] : m)
-            if (key == name) {
-                value = v;
-                return;
+    class Parameters {
+    public:
+        [[nodiscard]] bool empty() const { return count_ == 0; }
+        void set(std::string_view name, V v) {
+            if (V* found = find(*this, name)) {
+                *found = v;
+            } else if (count_ < kInline) {
+                near_[count_++] = {std::string(name), v};
+            } else {
+                ++count_;
+                more_.emplace_back(std::string(name), v);
             }
-        m.emplace_back(std::string(name), v);
-    }
-    template <class V>
-    static V getIn(const Parameters<V>& m, std::string_view name, V fallback) {
-        for (const auto& [key, value] : m)
-            if (key == name) return value;
-        return fallback;
-    }
+        }
+        [[nodiscard]] V get(std::string_view name, V fallback) const {
+            const V* found = find(*this, name);
+            return found ? *found : fallback;
+        }
+
+    private:
+        static constexpr std::size_t kInline = 2;
+        template <class Self>  // a Parameters, const or not
+        static auto find(Self& self, std::string_view name) -> decltype(&self.near_[0].second) {
+            for (std::size_t i = 0; i < self.count_ && i < kInline; ++i)
+                if (self.near_[i].first == name) return &self.near_[i].second;
+            for (auto& [key, value] : self.more_)
+                if (key == name) return &value;
+            return nullptr;
+        }
+        std::size_t count_ = 0;
+        std::pair<std::string, V> near_[kInline];
+        std::vector<std::pair<std::string, V>> more_;
+    };
     void pose(const AnimationClip& clip, float t);
 
     Parameters<float> floats_;

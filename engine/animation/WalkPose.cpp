@@ -35,9 +35,12 @@ void WalkPose::onFrame() {
     const Animator* a = animator.get();
     if (!a) return;
     const float dt = Time::delta();
-    const bool dead = !deathParameter.empty() && a->getBool(deathParameter);
+    // Most of a crowd never has a flag set: their names need not be read at all.
+    const bool flags = a->hasBools();
+    const bool dead = flags && !deathParameter.empty() && a->getBool(deathParameter);
     bool running = false;
-    for (const std::string& p : runParameters) running = running || a->getBool(p);
+    if (flags)
+        for (const std::string& p : runParameters) running = running || a->getBool(p);
     float stride = std::clamp(a->getFloat(forwardParameter), 0.0f, 1.0f);
     if (running) stride = std::max(stride, 1.0f) * runFactor;
     if (dead) stride = 0;

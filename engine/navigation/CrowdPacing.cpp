@@ -4,6 +4,12 @@
 #include <DetourCrowd.h>
 
 namespace rh {
+namespace {
+
+// How many agents ahead the pacing pass fetches.
+constexpr int kFetchAhead = 4;
+
+}  // namespace
 
 void CrowdPacing::before(dtCrowd& crowd, const Vec3* camera) {
     resting_.clear();
@@ -17,6 +23,13 @@ void CrowdPacing::before(dtCrowd& crowd, const Vec3* camera) {
 
     const float nearSq = kNear * kNear, farSq = kFar * kFar;
     for (int i = 0; i < slots; ++i) {
+        if (i + kFetchAhead < slots) {
+            // Each agent is a dozen cache lines, and this reads three of them.
+            const dtCrowdAgent* ahead = crowd.getAgent(i + kFetchAhead);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead->npos);
+            __builtin_prefetch(&ahead->targetState);
+        }
         dtCrowdAgent* ag = crowd.getEditableAgent(i);
         if (!ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
         // Agents waiting for a path or told a velocity keep every update, so no request is lost.

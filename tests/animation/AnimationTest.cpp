@@ -45,6 +45,26 @@ protected:
     Animator* animator = nullptr;
 };
 
+TEST_F(AnimationClips, ParametersKeepEveryNameAndItsLatestValue) {
+    EXPECT_FALSE(animator->hasBools());
+    EXPECT_FALSE(animator->getBool("DeathState")) << "an unset flag is false";
+    const char* names[] = {"Forward", "Turn", "Lean", "Speed", "Blend"};  // more than the animator holds in itself
+    for (int i = 0; i < 5; ++i) animator->setFloat(names[i], float(i) + 0.5f);
+    animator->setFloat("Lean", -1.0f);
+    animator->setFloat("Blend", 9.0f);
+    const float expected[] = {0.5f, 1.5f, -1.0f, 3.5f, 9.0f};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(animator->getFloat(names[i]), expected[i]) << names[i];
+    EXPECT_EQ(animator->getFloat("Missing"), 0.0f);
+    animator->setBool("RunNow", true);
+    animator->setBool("RunningState", true);
+    animator->setBool("DeathState", true);
+    animator->setBool("RunNow", false);
+    EXPECT_TRUE(animator->hasBools());
+    EXPECT_FALSE(animator->getBool("RunNow"));
+    EXPECT_TRUE(animator->getBool("RunningState"));
+    EXPECT_TRUE(animator->getBool("DeathState"));
+}
+
 TEST_F(AnimationClips, LoopingClipPosesItsTrackAndWrapsAround) {
     animator->play("01_Run");
     frames(12);  // a fifth of the loop, between the first two keys
