@@ -9,17 +9,19 @@ namespace {
 // How many agents ahead the pacing pass fetches.
 constexpr int kFetchAhead = 4;
 
+// What far walkers leave out of their steering turns: avoiding others and looking for
+// shortcuts along their path.
+constexpr unsigned kFarLeavesOut = DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS;
+
 }  // namespace
 
-void CrowdPacing::before(dtCrowd& crowd, const Vec3* camera) {
+void CrowdPacing::before(dtCrowd& crowd, const Vec3* camera, int agents) {
     resting_.clear();
     steered_.clear();
     ++frame_;
     if (!camera) return;
     const int slots = crowd.getAgentCount();
-    int live = 0;
-    for (int i = 0; i < slots; ++i) live += crowd.getAgent(i)->active ? 1 : 0;
-    if (live <= kSmallCrowd) return;
+    if (agents <= kSmallCrowd) return;
 
     const float nearSq = kNear * kNear, farSq = kFar * kFar;
     for (int i = 0; i < slots; ++i) {
@@ -43,14 +45,21 @@ void CrowdPacing::before(dtCrowd& crowd, const Vec3* camera) {
             resting_.push_back(i);
         } else {
             // One update stands for that many frames of turning, so it may change speed as much.
-            steered_.push_back({i, ag->params.maxAcceleration});
+            steered_.push_back({i, ag->params.maxAcceleration, ag->params.updateFlags});
             ag->params.maxAcceleration *= static_cast<float>(every);
+            // A few pixels tall and steering one frame in many: their way round each other and
+            // their shortcuts along the path would not show.
+            if (every == kFarEvery) ag->params.updateFlags &= static_cast<unsigned char>(~kFarLeavesOut);
         }
     }
 }
 
 void CrowdPacing::after(dtCrowd& crowd, float dt) {
-    for (const Steered& s : steered_) crowd.getEditableAgent(s.index)->params.maxAcceleration = s.acceleration;
+    for (const Steered& s : steered_) {
+        dtCrowdAgentParams& p = crowd.getEditableAgent(s.index)->params;
+        p.maxAcceleration = s.acceleration;
+        p.updateFlags = s.updateFlags;
+    }
     for (int i : resting_) {
         dtCrowdAgent* ag = crowd.getEditableAgent(i);
         ag->active = true;

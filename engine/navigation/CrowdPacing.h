@@ -10,7 +10,8 @@ namespace rh {
 /// Level of detail in time for a big crowd: people walking away from the camera steer (paths,
 /// corners, avoidance) on one frame in kEvery, or kFarEvery further out, taking turns; between
 /// those frames they walk straight on at the velocity they last chose, so nobody jumps, and
-/// their next steering frame brings that walk back onto the mesh. Small crowds, and everyone
+/// their next steering frame brings that walk back onto the mesh. The farthest, a few pixels
+/// tall, steer without avoiding each other or looking for shortcuts. Small crowds, and everyone
 /// near the camera, steer every frame.
 class CrowdPacing {
 public:
@@ -23,8 +24,9 @@ public:
     /// Agents further than this from the camera steer one frame in kFarEvery.
     static constexpr float kFar = 80.0f;
 
-    /// Before the crowd's update: leaves out the far agents whose turn it is not.
-    void before(dtCrowd& crowd, const Vec3* camera);
+    /// Before the crowd's update: leaves out the far agents whose turn it is not. agents is how
+    /// many the crowd holds.
+    void before(dtCrowd& crowd, const Vec3* camera, int agents);
     /// After it: takes them back and walks them on by dt.
     void after(dtCrowd& crowd, float dt);
 
@@ -35,6 +37,7 @@ private:
     struct Steered {
         int index;
         float acceleration;
+        unsigned char updateFlags;
     };
     std::vector<int> resting_;
     std::vector<Steered> steered_;

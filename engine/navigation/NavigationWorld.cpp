@@ -369,6 +369,7 @@ struct NavigationWorld::Impl {
     void frame(float dt) {
         if (!crowd) return;
         World& w = scene();
+        int inCrowd = 0;
         for (std::size_t i = 0; i < agents.size(); ++i) {
             fetch(i + kFetchAhead, false);
             AgentRec& r = agents[i];
@@ -381,6 +382,7 @@ struct NavigationWorld::Impl {
             }
             if (r.index < 0) {
                 place(static_cast<int>(i));
+                inCrowd += agents[i].index >= 0 ? 1 : 0;
                 continue;
             }
             const dtCrowdAgentParams p = paramsOf(r);
@@ -390,10 +392,11 @@ struct NavigationWorld::Impl {
             }
             if (r.component->updatePosition && w.worldTransformStamp(*o) > r.stamp)
                 warp(static_cast<int>(i), w.worldPosition(*o));
+            inCrowd += r.index >= 0 ? 1 : 0;
         }
         if (dt > 0) {
             const std::optional<Vec3> eye = cameraPosition();
-            pacing.before(*crowd, eye ? &*eye : nullptr);
+            pacing.before(*crowd, eye ? &*eye : nullptr, inCrowd);
             crowd->update(std::min(dt, 0.1f), nullptr);
             pacing.after(*crowd, std::min(dt, 0.1f));
         }
