@@ -15,6 +15,25 @@ bool isTrigger(const btCollisionObjectWrapper* w) {
 /// Balls and boxes already meet in closed form; everything else goes through the general search.
 bool closedForm(int shapeType) { return shapeType == SPHERE_SHAPE_PROXYTYPE || shapeType == BOX_SHAPE_PROXYTYPE; }
 
+/// Whether a capsule's core (its segment) lies wholly inside a box's core (the box less its
+/// margin): then the cores overlap, as the general search would find at greater cost. A walker
+/// in the middle of a zone is such a pair every step it spends there.
+bool capsuleDeepInBox(const btCollisionObjectWrapper* capsule, const btCollisionObjectWrapper* box) {
+    if (capsule->getCollisionShape()->getShapeType() != CAPSULE_SHAPE_PROXYTYPE ||
+        box->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
+        return false;
+    const auto* c = static_cast<const btCapsuleShape*>(capsule->getCollisionShape());
+    const auto* b = static_cast<const btBoxShape*>(box->getCollisionShape());
+    const btVector3& core = b->getImplicitShapeDimensions();
+    btVector3 half(0, 0, 0);
+    half[c->getUpAxis()] = c->getHalfHeight();
+    for (const btVector3& end : {half, -half}) {
+        const btVector3 p = box->getWorldTransform().invXform(capsule->getWorldTransform() * end);
+        if (btFabs(p.x()) > core.x() || btFabs(p.y()) > core.y() || btFabs(p.z()) > core.z()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 btCollisionAlgorithm* TriggerDispatcher::findAlgorithm(const btCollisionObjectWrapper* body0,
@@ -59,10 +78,12 @@ void TriggerOverlapAlgorithm::processCollision(const btCollisionObjectWrapper* b
     const btScalar margins = shape0->getMargin() + shape1->getMargin();
 
     // The search runs on the shapes without their margins; the real surfaces lie that far out.
+    // A capsule deep in a box needs no search: their cores overlap.
     btGjkEpaSolver2::sResults r;
     btVector3 normalOnB, pointOnB;
     btScalar depth;
-    if (btGjkEpaSolver2::Distance(shape0, t0, shape1, t1, t1.getOrigin() - t0.getOrigin(), r)) {
+    const bool deep = capsuleDeepInBox(body0, body1) || capsuleDeepInBox(body1, body0);
+    if (!deep && btGjkEpaSolver2::Distance(shape0, t0, shape1, t1, t1.getOrigin() - t0.getOrigin(), r)) {
         if (r.distance >= margins) return;
         normalOnB = r.distance > SIMD_EPSILON ? r.normal : btVector3(0, 1, 0);
         pointOnB = r.witnesses[1] + normalOnB * shape1->getMargin();

@@ -2,7 +2,8 @@
 // Triggers only ask whether two shapes overlap. Bullet's general convex test also measures how
 // deep they go (its expanding-polytope stage), which is most of its cost when one shape lies
 // inside the other: a walker crossing a zone's box spends every step there. This dispatcher
-// gives trigger pairs a test that stops at the overlap.
+// gives trigger pairs a test that stops at the overlap, and a capsule wholly inside a box the
+// answer without a search.
 #include <btBulletCollisionCommon.h>
 
 namespace rh::physics_internal {

@@ -223,6 +223,21 @@ INSTANTIATE_TEST_SUITE_P(Edge, PhysicsZoneEdge,
                                            Beside{"SurfaceJustOutside", 5.33f, false}, Beside{"WellOutside", 6.0f, false}),
                          CaseName());
 
+// A zone turned half a right angle: inside along its own faces, not the world's axes.
+TEST_F(PhysicsStillTriggers, TurnedZoneHearsWalkersByItsOwnFaces) {
+    loadScene(0, [&] {
+        makeGround();
+        ObjectRef zone = makeTrigger("Zone", {0, 2, 0}, {10, 4, 10});
+        zone.setRotation(Quat::euler(0, 45, 0));
+        zone.add<ContactLog>(journal, "zone");
+        makeWalker("Toward A Corner", {6.5f, 0, 0});  // inside, past where a face would be unturned
+        makeWalker("Past A Face", {4.0f, 0, 4.0f});     // inside the unturned box, outside this one
+    });
+    frames(5);
+    EXPECT_GE(countOf(journal, "zone:stay:Toward A Corner Shape"), 4) << ::testing::PrintToString(journal);
+    EXPECT_EQ(countOf(journal, "zone:stay:Past A Face Shape"), 0);
+}
+
 using PhysicsFarFromTheCamera = EngineFixture;
 
 // Far from the camera a person's body follows its figure in turns: it must still be where its
