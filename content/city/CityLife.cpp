@@ -29,12 +29,12 @@
 namespace rh {
 
 void AgentWalkAnimation::onStart() {
-    agent_ = NavAgentRef(object().get<NavAgent>());
+    agent_ = object().get<NavAgent>();
     animator_ = AnimatorRef(object().getInChildren<Animator>());
 }
 
 void AgentWalkAnimation::onFrame() {
-    const NavAgent* agent = agent_.get();
+    const NavAgent* agent = agent_;
     Animator* animator = animator_.get();
     if (!agent || !animator) return;
     const Vec3 v = agent->velocity();

@@ -17,7 +17,9 @@ public:
     void onFrame() override;
 
 private:
-    NavAgentRef agent_;
+    // The agent sits on this component's own object, so it lasts exactly as long as this does:
+    // a crowd's walk animations need not look it up every frame.
+    const NavAgent* agent_ = nullptr;
     AnimatorRef animator_;
 };
 

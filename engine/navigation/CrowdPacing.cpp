@@ -43,6 +43,8 @@ void CrowdPacing::before(dtCrowd& crowd, const Vec3* camera, int agents) {
         if ((frame_ + static_cast<unsigned>(i)) % static_cast<unsigned>(every) != 0) {
             ag->active = false;
             resting_.push_back(i);
+            if (restedIn_.size() < static_cast<std::size_t>(slots)) restedIn_.resize(static_cast<std::size_t>(slots), 0);
+            restedIn_[static_cast<std::size_t>(i)] = frame_;
         } else {
             // One update stands for that many frames of turning, so it may change speed as much.
             steered_.push_back({i, ag->params.maxAcceleration, ag->params.updateFlags});

@@ -32,6 +32,10 @@ public:
 
     /// How many agents sat out the last update.
     [[nodiscard]] int restedLastFrame() const { return restedLastFrame_; }
+    /// Whether the crowd's agent index sat out this frame's update.
+    [[nodiscard]] bool restedThisFrame(int index) const {
+        return index >= 0 && static_cast<std::size_t>(index) < restedIn_.size() && restedIn_[static_cast<std::size_t>(index)] == frame_;
+    }
 
 private:
     struct Steered {
@@ -40,6 +44,7 @@ private:
         unsigned char updateFlags;
     };
     std::vector<int> resting_;
+    std::vector<unsigned> restedIn_;  // by agent index: the frame it last sat out
     std::vector<Steered> steered_;
     unsigned frame_ = 0;
     int restedLastFrame_ = 0;

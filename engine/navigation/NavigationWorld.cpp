@@ -136,6 +136,7 @@ struct NavigationWorld::Impl {
         bool leftKnown = false;        // and nothing has moved the agent or its target since
         Vec3 velocity;                 // the velocity, as this frame's update left it
         bool velocityKnown = false;    // and nothing has stopped or moved the agent since
+        bool leftWalked = false;       // left holds for the last update, and only walking on since
         dtCrowdAgentParams params{};
     };
 
@@ -349,6 +350,7 @@ struct NavigationWorld::Impl {
     static void forget(AgentRec& r) {
         r.leftKnown = false;
         r.velocityKnown = false;
+        r.leftWalked = false;
     }
 
     /// Asks the memory for what a pass of the frame will read of agent slot, if there is one: a
@@ -374,7 +376,9 @@ struct NavigationWorld::Impl {
             fetch(i + kFetchAhead, false);
             AgentRec& r = agents[i];
             if (!r.component) continue;
-            forget(r);  // the update moves everyone
+            // The update moves everyone.
+            r.leftKnown = false;
+            r.velocityKnown = false;
             const GameObject* o = r.gameObject;
             if (!o || o->destroying) {  // leaves now; its callbacks come at the end of the frame
                 remove(static_cast<int>(i));
@@ -409,9 +413,13 @@ struct NavigationWorld::Impl {
                 if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED || ag->state == DT_CROWDAGENT_STATE_INVALID) {
                     stop(r);
                 } else if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
-                    const float left = remaining(r);
+                    // One who sat the update out walked straight on along the way it had left:
+                    // that much less of it, without going over its corners again.
+                    const bool walkedOn = r.leftWalked && pacing.restedThisFrame(r.index);
+                    const float left = walkedOn ? std::max(0.0f, r.left - dtVlen(ag->vel) * dt) : remaining(r);
                     r.left = left;
                     r.leftKnown = true;
+                    r.leftWalked = true;
                     const float stopAt = std::max(r.component->stoppingDistance, kArrival);
                     // Near a mesh edge or a crowd the crowd can hold an agent short of its end
                     // for good: standing still close to it counts as arriving.

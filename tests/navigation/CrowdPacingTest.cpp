@@ -40,9 +40,13 @@ protected:
                 people.push_back(w);
             }
         });
-        for (ObjectRef w : people) w.get<NavAgent>()->setDestination(w.position() + Vec3{40, 0, 0});
+        for (ObjectRef w : people) {
+            ends.push_back(w.position() + Vec3{40, 0, 0});
+            w.get<NavAgent>()->setDestination(ends.back());
+        }
     }
     std::vector<ObjectRef> people;
+    std::vector<Vec3> ends;
 };
 
 TEST_F(PacedCrowd, FarWalkersTakeTurnsYetNobodyJumpsAndEveryoneArrives) {
@@ -50,7 +54,7 @@ TEST_F(PacedCrowd, FarWalkersTakeTurnsYetNobodyJumpsAndEveryoneArrives) {
     frames(1);  // everyone onto the mesh
     std::vector<Vec3> last;
     for (ObjectRef w : people) last.push_back(w.position());
-    float longestStep = 0;
+    float longestStep = 0, worstLeft = 0;
     int mostResting = 0;
     for (int f = 0; f < 40 * 60; ++f) {
         frames(1);
@@ -58,8 +62,12 @@ TEST_F(PacedCrowd, FarWalkersTakeTurnsYetNobodyJumpsAndEveryoneArrives) {
         for (std::size_t i = 0; i < people.size(); ++i) {
             longestStep = std::max(longestStep, distance(people[i].position(), last[i]));
             last[i] = people[i].position();
+            // The way is straight: what is left of it is the distance to its end, turns or not.
+            if (const float left = people[i].get<NavAgent>()->remainingDistance(); left > 2.0f)
+                worstLeft = std::max(worstLeft, std::abs(left - distance(people[i].position(), ends[i])));
         }
     }
+    EXPECT_LT(worstLeft, 0.25f) << "the way left follows the walk between steering turns";
     EXPECT_GT(mostResting, 60) << "most of the far walkers sit out each update";
     EXPECT_LT(longestStep, 1.4f * kFrame * 1.6f) << "a step is never longer than walking allows";
     for (std::size_t i = 0; i < people.size(); ++i)
