@@ -77,7 +77,7 @@ void World::attach(ObjectId owner, std::unique_ptr<Component> component, std::ui
     c.objectSerial_ = owner.serial;
     c.callbacks_ = callbacks;
     c.type_ = TypeRegistry::instance().find(std::type_index(typeid(c)));
-    components_[index] = {&c, c.id_.serial};
+    components_[index] = &c;
     createdOrders_[index] = componentOrder_++;
     o->components.push_back(std::move(component));
     if (buildDepth_ > 0)
@@ -320,7 +320,7 @@ void World::teardown(ObjectId rootId) {
         for (auto& c : g->components) {
             frameList_.remove(c->frameSlot_);
             physicsList_.remove(c->physicsSlot_);
-            components_[c->id_.index] = {};
+            components_[c->id_.index] = nullptr;
             freeComponents_.push_back(c->id_.index);
         }
         std::unique_ptr<GameObject> owned = std::move(objects_[id.index]);
@@ -449,12 +449,12 @@ std::vector<ObjectId> World::roots() const {
 std::vector<Component*> World::componentsInCreationOrder() const {
     std::vector<std::uint32_t> live;
     for (std::uint32_t i = 0; i < components_.size(); ++i)
-        if (components_[i].component) live.push_back(i);
+        if (components_[i]) live.push_back(i);
     std::sort(live.begin(), live.end(),
               [this](std::uint32_t a, std::uint32_t b) { return createdOrders_[a] < createdOrders_[b]; });
     std::vector<Component*> out;
     out.reserve(live.size());
-    for (std::uint32_t i : live) out.push_back(components_[i].component);
+    for (std::uint32_t i : live) out.push_back(components_[i]);
     return out;
 }
 

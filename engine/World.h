@@ -63,8 +63,10 @@ public:
     }
     [[nodiscard]] Component* resolve(ComponentId id) const {
         if (id.index >= components_.size() || id.serial == 0) return nullptr;
-        const ComponentSlot& s = components_[id.index];
-        return s.serial == id.serial ? s.component : nullptr;
+        // A slot holds a live component or nothing: the serial to match is the component's own,
+        // on the line its caller reads next.
+        Component* c = components_[id.index];
+        return c && c->id_.serial == id.serial ? c : nullptr;
     }
     void attach(ObjectId owner, std::unique_ptr<Component> component, std::uint32_t callbacks);
     void setShown(ObjectId id, bool shown);
@@ -120,12 +122,6 @@ public:
     [[nodiscard]] std::size_t destroyingCount() const { return destroying_; }
 
 private:
-    // Handles resolve through these every frame, so they hold only what that needs; the
-    // order of creation, read by the console's listings, lies beside them.
-    struct ComponentSlot {
-        Component* component = nullptr;
-        std::uint32_t serial = 0;
-    };
     struct PendingDestroy {
         double due;
         std::uint64_t order;
@@ -155,8 +151,10 @@ private:
     RoutineScheduler& routines_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::uint32_t> freeObjects_;
-    std::vector<ComponentSlot> components_;
-    std::vector<std::uint64_t> createdOrders_;  // beside components_
+    // By component index. Handles resolve through it every frame, so it holds only what that
+    // needs; the order of creation, read by the console's listings, lies beside it.
+    std::vector<Component*> components_;
+    std::vector<std::uint64_t> createdOrders_;
     std::vector<std::uint32_t> freeComponents_;
     std::uint64_t componentOrder_ = 0;
     std::size_t liveObjects_ = 0;
