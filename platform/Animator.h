@@ -70,7 +70,6 @@ private:
             } else if (count_ < kInline) {
                 near_[count_++] = {std::string(name), v};
             } else {
-                ++count_;
                 more_.emplace_back(std::string(name), v);
             }
         }
@@ -83,13 +82,13 @@ private:
         static constexpr std::size_t kInline = 2;
         template <class Self>  // a Parameters, const or not
         static auto find(Self& self, std::string_view name) -> decltype(&self.near_[0].second) {
-            for (std::size_t i = 0; i < self.count_ && i < kInline; ++i)
+            for (std::size_t i = 0; i < self.count_; ++i)
                 if (self.near_[i].first == name) return &self.near_[i].second;
             for (auto& [key, value] : self.more_)
                 if (key == name) return &value;
             return nullptr;
         }
-        std::size_t count_ = 0;
+        std::size_t count_ = 0;  // in near_, which fills before more_
         std::pair<std::string, V> near_[kInline];
         std::vector<std::pair<std::string, V>> more_;
     };

@@ -23,6 +23,7 @@ void CrowdPacing::before(dtCrowd& crowd, const Vec3* camera, int agents) {
     const int slots = crowd.getAgentCount();
     if (agents <= kSmallCrowd) return;
 
+    if (restedIn_.size() < static_cast<std::size_t>(slots)) restedIn_.resize(static_cast<std::size_t>(slots), 0);
     const float nearSq = kNear * kNear, farSq = kFar * kFar;
     for (int i = 0; i < slots; ++i) {
         if (i + kFetchAhead < slots) {
@@ -43,7 +44,6 @@ void CrowdPacing::before(dtCrowd& crowd, const Vec3* camera, int agents) {
         if ((frame_ + static_cast<unsigned>(i)) % static_cast<unsigned>(every) != 0) {
             ag->active = false;
             resting_.push_back(i);
-            if (restedIn_.size() < static_cast<std::size_t>(slots)) restedIn_.resize(static_cast<std::size_t>(slots), 0);
             restedIn_[static_cast<std::size_t>(i)] = frame_;
         } else {
             // One update stands for that many frames of turning, so it may change speed as much.

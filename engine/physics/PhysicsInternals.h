@@ -184,17 +184,17 @@ struct PhysicsWorld::Impl {
     /// Objects that are being destroyed leave at once; bodies pick up settings and moves that
     /// the game made; static colliders and triggers follow their objects.
     void sync(float dt);
-    /// A kinematic body near the camera follows its object every step and Bullet works out its
-    /// velocity and bounds. Far from it, the body follows one step in kPaceEvery with the
-    /// velocity of the whole way, and sleeps in between so Bullet leaves it alone; its bounds
-    /// in the broadphase are widened by kPacedRoom so that they need changing only now and then.
-    /// With no camera (camera null) every body is near.
+    /// Asks the memory for what the sync will read of a body a few records ahead.
+    void fetch(const BodyRec& b);
     /// Whether a far body sits out this step: not its turn, and the camera still far from where
     /// its last turn put it. It is then left as it was, settings too, until its turn comes.
     bool restsThisStep(const BodyRec& b, int slot, const Vec3& eye) const;
-    /// Asks the memory for what the sync will read of a body a few records ahead.
-    void fetch(const BodyRec& b);
-    void followKinematic(BodyRec& b, int slot, const Vec3* camera, float dt);
+    /// A kinematic body near the camera follows its object every step and Bullet works out its
+    /// velocity and bounds. Far from it, the body follows one step in kPaceEvery (the sync sits
+    /// the others out, restsThisStep) with the velocity of the whole way, and sleeps in between
+    /// so Bullet leaves it alone; its bounds in the broadphase are widened by kPacedRoom so that
+    /// they need changing only now and then. With no camera (camera null) every body is near.
+    void followKinematic(BodyRec& b, const Vec3* camera, float dt);
     /// Where a body's object has moved since the body last followed it, if it has.
     std::optional<btTransform> moved(BodyRec& b);
     /// Puts a body there at once, with no velocity of the move: setTransform, and new bounds.

@@ -78,7 +78,7 @@ void PhysicsWorld::Impl::sync(float dt) {
             continue;
         }
         if (b.type == BodyType::Kinematic) {
-            followKinematic(b, static_cast<int>(i), drawing ? &eye : nullptr, dt);
+            followKinematic(b, drawing ? &eye : nullptr, dt);
         } else if (const auto t = moved(b)) {
             place(b, *t);
             if (b.type == BodyType::Dynamic) b.rb->activate(true);
@@ -133,7 +133,7 @@ bool PhysicsWorld::Impl::restsThisStep(const BodyRec& b, int slot, const Vec3& e
     return dx * dx + dz * dz > kPaceBeyond * kPaceBeyond;
 }
 
-void PhysicsWorld::Impl::followKinematic(BodyRec& b, int slot, const Vec3* eye, float dt) {
+void PhysicsWorld::Impl::followKinematic(BodyRec& b, const Vec3* eye, float dt) {
     const btVector3& at = b.rb->getWorldTransform().getOrigin();
     const float dx = eye ? at.x() - eye->x : 0, dz = eye ? at.z() - eye->z : 0;
     // A step of no time has no velocity to take over the way, so it follows as a near one.
@@ -155,8 +155,6 @@ void PhysicsWorld::Impl::followKinematic(BodyRec& b, int slot, const Vec3* eye, 
         b.paced = true;
         b.pacedAt = rv(at);
         b.rb->forceActivationState(ISLAND_SLEEPING);
-    } else if ((steps + static_cast<std::uint64_t>(slot)) % kPaceEvery != 0) {
-        return;
     }
     btVector3 linear(0, 0, 0), angular(0, 0, 0);
     if (const auto t = moved(b)) {
