@@ -12,7 +12,7 @@ namespace rh {
 /// "Forward" (0 to 1) sets the stride, any of the run parameters makes it run, and the death
 /// parameter lays the body down. Limbs swing about their own X axis from their rest pose, and
 /// only while the figure may be on screen: out of sight the stride goes on without them, and
-/// figures far from the camera are posed every other frame or one frame in four.
+/// figures far from the camera are posed every other frame, or one frame in four or eight.
 class WalkPose : public Component {
 public:
     AnimatorRef animator;  ///< the animator it reads; the one on its own object when left empty

@@ -45,7 +45,10 @@ PoseView::Look PoseView::look(Vec3 position, float radius, unsigned turn) {
     if (!seeing_) return {true, frame_ + 1};
     const Vec3 d = position - eye_;
     const float distSq = d.x * d.x + d.y * d.y + d.z * d.z;
-    const unsigned every = distSq <= kNearPose * kNearPose ? 1 : distSq <= kFarPose * kFarPose ? 2 : 4;
+    const unsigned every = distSq <= kNearPose * kNearPose           ? 1
+                           : distSq <= kFarPose * kFarPose           ? 2
+                           : distSq <= kFarthestPose * kFarthestPose ? 4
+                                                                     : 8;
     const unsigned wait = (every - static_cast<unsigned>((frame_ + turn) % every)) % every;
     if (wait != 0) return {false, frame_ + wait};
     return {maySee(position, radius), frame_ + every};

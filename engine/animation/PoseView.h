@@ -17,7 +17,7 @@ public:
     [[nodiscard]] bool maySee(Vec3 position, float radius);
     /// Whether a figure there should be posed this frame, and the frame to ask again: it is
     /// posed when it may be seen and it is its turn. Figures far from the camera are a few
-    /// pixels tall and take turns, every other frame or one frame in four; turn spreads figures
+    /// pixels tall and take turns, every other frame, one in four or one in eight; turn spreads figures
     /// of the same distance over those frames. Until its next turn nothing a figure's pose code
     /// could learn would change the answer, so it need not look where it is in between.
     struct Look {
@@ -26,8 +26,9 @@ public:
     };
     [[nodiscard]] Look look(Vec3 position, float radius, unsigned turn);
 
-    /// Figures closer than this pose every frame, closer than kFarPose every other frame.
-    static constexpr float kNearPose = 30.0f, kFarPose = 70.0f;
+    /// Figures closer than this pose every frame, closer than kFarPose every other frame,
+    /// closer than kFarthestPose one frame in four.
+    static constexpr float kNearPose = 30.0f, kFarPose = 70.0f, kFarthestPose = 120.0f;
 
 private:
     void refresh(World& world);

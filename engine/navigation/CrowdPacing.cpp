@@ -15,6 +15,13 @@ constexpr unsigned kFarLeavesOut = DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARA
 
 }  // namespace
 
+int CrowdPacing::everyAt(float acrossSq) {
+    int every = 1;
+    for (const Band& b : kBands)
+        if (acrossSq > b.beyond * b.beyond) every = b.every;
+    return every;
+}
+
 void CrowdPacing::before(dtCrowd& crowd, const Vec3* camera, int agents) {
     resting_.clear();
     steered_.clear();
@@ -40,7 +47,7 @@ void CrowdPacing::before(dtCrowd& crowd, const Vec3* camera, int agents) {
         const float dx = ag->npos[0] - camera->x, dz = ag->npos[2] - camera->z;
         const float across = dx * dx + dz * dz;
         if (across <= nearSq) continue;
-        const int every = across > farSq ? kFarEvery : kEvery;
+        const int every = everyAt(across);
         if ((frame_ + static_cast<unsigned>(i)) % static_cast<unsigned>(every) != 0) {
             ag->active = false;
             resting_.push_back(i);
@@ -51,7 +58,7 @@ void CrowdPacing::before(dtCrowd& crowd, const Vec3* camera, int agents) {
             ag->params.maxAcceleration *= static_cast<float>(every);
             // A few pixels tall and steering one frame in many: their way round each other and
             // their shortcuts along the path would not show.
-            if (every == kFarEvery) ag->params.updateFlags &= static_cast<unsigned char>(~kFarLeavesOut);
+            if (across > farSq) ag->params.updateFlags &= static_cast<unsigned char>(~kFarLeavesOut);
         }
     }
 }

@@ -8,21 +8,27 @@ class dtCrowd;
 namespace rh {
 
 /// Level of detail in time for a big crowd: people walking away from the camera steer (paths,
-/// corners, avoidance) on one frame in kEvery, or kFarEvery further out, taking turns; between
+/// corners, avoidance) on one frame in a few, the further out the fewer, taking turns; between
 /// those frames they walk straight on at the velocity they last chose, so nobody jumps, and
 /// their next steering frame brings that walk back onto the mesh. The farthest, a few pixels
 /// tall, steer without avoiding each other or looking for shortcuts. Small crowds, and everyone
 /// near the camera, steer every frame.
 class CrowdPacing {
 public:
-    static constexpr int kEvery = 4;
-    static constexpr int kFarEvery = 16;
     /// Crowds of up to this many agents are never paced.
     static constexpr int kSmallCrowd = 100;
     /// Agents this close to the camera (metres, across) steer every frame.
     static constexpr float kNear = 25.0f;
-    /// Agents further than this from the camera steer one frame in kFarEvery.
+    /// Agents further than this from the camera steer without avoidance or shortcuts.
     static constexpr float kFar = 80.0f;
+    /// One frame in every steers beyond the distance (metres, across), nearest first.
+    struct Band {
+        float beyond;
+        int every;
+    };
+    static constexpr Band kBands[] = {{kNear, 4}, {40.0f, 8}, {kFar, 16}, {150.0f, 32}};
+    /// How often an agent that far across from the camera steers.
+    [[nodiscard]] static int everyAt(float acrossSq);
 
     /// Before the crowd's update: leaves out the far agents whose turn it is not. agents is how
     /// many the crowd holds.
@@ -34,7 +40,8 @@ public:
     [[nodiscard]] int restedLastFrame() const { return restedLastFrame_; }
     /// Whether the crowd's agent index sat out this frame's update.
     [[nodiscard]] bool restedThisFrame(int index) const {
-        return index >= 0 && static_cast<std::size_t>(index) < restedIn_.size() && restedIn_[static_cast<std::size_t>(index)] == frame_;
+        return index >= 0 && static_cast<std::size_t>(index) < restedIn_.size() &&
+               restedIn_[static_cast<std::size_t>(index)] == frame_;
     }
 
 private:

@@ -273,7 +273,7 @@ TEST_F(WalkPosesInView, AWalkerComingIntoViewIsPosedWithinItsTurn) {
         float behind;
         int withinFrames;
     };
-    const Case cases[] = {{30, 1}, {50, 2}, {200, 4}};
+    const Case cases[] = {{30, 1}, {50, 2}, {100, 4}, {200, 8}};
     std::vector<Vec3> places;
     for (const Case& c : cases) places.push_back({0, 0, -c.behind});
     build(true, places);
@@ -286,7 +286,7 @@ TEST_F(WalkPosesInView, AWalkerComingIntoViewIsPosedWithinItsTurn) {
 
     camera.setRotation(Quat::euler(0, 180, 0));  // the camera turns round to them
     std::vector<int> posedAfter(walkers.size(), 0);
-    for (int f = 1; f <= 4; ++f) {
+    for (int f = 1; f <= 8; ++f) {
         frames(1);
         for (std::size_t i = 0; i < walkers.size(); ++i) {
             const float swing = std::sin(walkers[i].pose->phase()) * 35.0f;
@@ -305,7 +305,7 @@ TEST_F(WalkPosesInView, FarFiguresArePosedInTurnsAndAlwaysWhereTheirStrideHasGot
         float distance;
         int posedFrames;  // of 40
     };
-    const Case cases[] = {{10, 40}, {50, 20}, {200, 10}};
+    const Case cases[] = {{10, 40}, {50, 20}, {100, 10}, {200, 5}};
     std::vector<Vec3> places;
     for (const Case& c : cases) places.push_back({0, 0, c.distance});
     build(true, places);
