@@ -5,26 +5,18 @@
 namespace rh {
 
 const GameObject* DrawingCamera::find(World& world) {
-    const GameObject* c = world.resolve(camera_);
-    const bool gone = camera_ != ObjectId{} && (!c || !c->shownInScene || c->destroying);
-    const std::uint64_t now = clock_.frameCount();
-    if (looked_ && !gone && now - lookedAt_ < kLookEvery) return c;
-    looked_ = true;
-    lookedAt_ = now;
-    camera_ = {};
-    bool found = false;
+    const GameObject* best = nullptr;
     int depth = 0;
-    for (ObjectId id : world.roots()) {
-        const GameObject* o = world.resolve(id);
-        if (!o || !o->shownInScene || o->destroying) continue;
-        for (const auto& owned : o->components)
-            if (const auto* cam = dynamic_cast<const Camera*>(owned.get()); cam && (!found || cam->depth > depth)) {
-                found = true;
-                camera_ = id;
-                depth = cam->depth;
-            }
+    for (ComponentId id : world.cameras()) {
+        const auto* cam = static_cast<const Camera*>(world.resolve(id));
+        const GameObject* o = world.resolve(cam->object().id());
+        if (!o || world.resolve(o->parent) || !o->shownInScene || o->destroying) continue;
+        if (!best || cam->depth > depth || (cam->depth == depth && o->id.index < best->id.index)) {
+            best = o;
+            depth = cam->depth;
+        }
     }
-    return world.resolve(camera_);
+    return best;
 }
 
 const Camera* DrawingCamera::cameraOn(const GameObject& o) {

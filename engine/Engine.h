@@ -112,7 +112,7 @@ private:
     static Engine* current_;
     Log log_;
     Clock clock_;
-    DrawingCamera drawingCamera_{clock_};
+    DrawingCamera drawingCamera_;
     std::mt19937_64 random_;
     std::unique_ptr<StoredSettings> store_;
     Backend* backend_;

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/RoutineScheduler.h"
+#include "platform/Camera.h"
 #include "platform/Declare.h"
 
 namespace rh {
@@ -79,6 +80,7 @@ void World::attach(ObjectId owner, std::unique_ptr<Component> component, std::ui
     c.type_ = TypeRegistry::instance().find(std::type_index(typeid(c)));
     components_[index] = &c;
     createdOrders_[index] = componentOrder_++;
+    if (dynamic_cast<const Camera*>(&c)) cameras_.push_back(c.id_);
     o->components.push_back(std::move(component));
     if (buildDepth_ > 0)
         built_.push_back(c.id_);
@@ -437,6 +439,11 @@ std::vector<ObjectId> World::findByTag(std::string_view tag) const {
     for (const auto& o : objects_)
         if (o && !o->destroying && o->tag == tag) out.push_back(o->id);
     return out;
+}
+
+const std::vector<ComponentId>& World::cameras() {
+    std::erase_if(cameras_, [this](ComponentId id) { return resolve(id) == nullptr; });
+    return cameras_;
 }
 
 std::vector<ObjectId> World::roots() const {

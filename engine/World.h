@@ -120,6 +120,9 @@ public:
     /// Objects on their way out: marked for removal and not yet torn down. Most frames have
     /// none, and then nothing needs sweeping for them.
     [[nodiscard]] std::size_t destroyingCount() const { return destroying_; }
+    /// The live cameras, wherever they sit, in the order they were added: whoever looks for the
+    /// one that draws need not walk the whole scene.
+    [[nodiscard]] const std::vector<ComponentId>& cameras();
 
 private:
     struct PendingDestroy {
@@ -157,6 +160,7 @@ private:
     std::vector<std::uint64_t> createdOrders_;
     std::vector<std::uint32_t> freeComponents_;
     std::uint64_t componentOrder_ = 0;
+    std::vector<ComponentId> cameras_;  // gone ones are dropped when next asked for
     std::size_t liveObjects_ = 0;
     std::size_t destroying_ = 0;
     CallbackList frameList_, physicsList_;
