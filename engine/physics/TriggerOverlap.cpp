@@ -2,7 +2,12 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
+#include <algorithm>
 #include <new>
+#include <optional>
+
+#include "engine/physics/ClosestApproach.h"
+#include "engine/physics/PhysicsInternals.h"
 
 namespace rh::physics_internal {
 
@@ -13,25 +18,42 @@ bool isTrigger(const btCollisionObjectWrapper* w) {
 }
 
 /// Balls and boxes already meet in closed form; everything else goes through the general search.
-bool closedForm(int shapeType) { return shapeType == SPHERE_SHAPE_PROXYTYPE || shapeType == BOX_SHAPE_PROXYTYPE; }
+bool closedForm(int shapeType) {
+    return shapeType == SPHERE_SHAPE_PROXYTYPE || shapeType == BOX_SHAPE_PROXYTYPE;
+}
 
-/// Whether a capsule's core (its segment) lies wholly inside a box's core (the box less its
-/// margin): then the cores overlap, as the general search would find at greater cost. A walker
-/// in the middle of a zone is such a pair every step it spends there.
-bool capsuleDeepInBox(const btCollisionObjectWrapper* capsule, const btCollisionObjectWrapper* box) {
-    if (capsule->getCollisionShape()->getShapeType() != CAPSULE_SHAPE_PROXYTYPE ||
-        box->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
-        return false;
+/// A capsule's core, its segment, in the frame of another object: from a, along d.
+void segmentIn(const btCollisionObjectWrapper* capsule, const btTransform& frame, btVector3& a, btVector3& d) {
     const auto* c = static_cast<const btCapsuleShape*>(capsule->getCollisionShape());
-    const auto* b = static_cast<const btBoxShape*>(box->getCollisionShape());
-    const btVector3& core = b->getImplicitShapeDimensions();
     btVector3 half(0, 0, 0);
     half[c->getUpAxis()] = c->getHalfHeight();
-    for (const btVector3& end : {half, -half}) {
-        const btVector3 p = box->getWorldTransform().invXform(capsule->getWorldTransform() * end);
-        if (btFabs(p.x()) > core.x() || btFabs(p.y()) > core.y() || btFabs(p.z()) > core.z()) return false;
+    const btTransform local = frame.inverseTimes(capsule->getWorldTransform());
+    a = local * -half;
+    d = local * half - a;
+}
+
+/// How far apart the cores of a capsule and a box or a ball are (the surfaces lie their
+/// margins further out), in closed form; nothing for other shapes. A crowd crossing zones and
+/// the bump zones round cars makes these most of a city's trigger pairs.
+std::optional<btScalar> capsuleCoreDistance(const btCollisionObjectWrapper* capsule,
+                                            const btCollisionObjectWrapper* other) {
+    if (capsule->getCollisionShape()->getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return std::nullopt;
+    btVector3 a, d;
+    switch (other->getCollisionShape()->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            const auto* box = static_cast<const btBoxShape*>(other->getCollisionShape());
+            segmentIn(capsule, other->getWorldTransform(), a, d);
+            return btSqrt(segmentBoxDistanceSq(rv(a), rv(d), rv(box->getImplicitShapeDimensions())));
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+            segmentIn(capsule, other->getWorldTransform(), a, d);
+            const btScalar length2 = d.length2();
+            const btScalar t = length2 > 0 ? btClamped(-a.dot(d) / length2, btScalar(0), btScalar(1)) : 0;
+            return (a + t * d).length();
+        }
+        default:
+            return std::nullopt;
     }
-    return true;
 }
 
 }  // namespace
@@ -43,7 +65,8 @@ btCollisionAlgorithm* TriggerDispatcher::findAlgorithm(const btCollisionObjectWr
     const btCollisionShape* a = body0->getCollisionShape();
     const btCollisionShape* b = body1->getCollisionShape();
     const bool ours = queryType == BT_CONTACT_POINT_ALGORITHMS && (isTrigger(body0) || isTrigger(body1)) &&
-                      a->isConvex() && b->isConvex() && !(closedForm(a->getShapeType()) && closedForm(b->getShapeType()));
+                      a->isConvex() && b->isConvex() &&
+                      !(closedForm(a->getShapeType()) && closedForm(b->getShapeType()));
     if (!ours) return btCollisionDispatcher::findAlgorithm(body0, body1, sharedManifold, queryType);
     btCollisionAlgorithmConstructionInfo info(this, -1);
     info.m_manifold = sharedManifold;
@@ -55,7 +78,8 @@ TriggerOverlapAlgorithm::TriggerOverlapAlgorithm(const btCollisionAlgorithmConst
                                                  const btCollisionObjectWrapper* body0,
                                                  const btCollisionObjectWrapper* body1)
     : btCollisionAlgorithm(info), manifold_(info.m_manifold), ownManifold_(info.m_manifold == nullptr) {
-    if (ownManifold_) manifold_ = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
+    if (ownManifold_)
+        manifold_ = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
 }
 
 TriggerOverlapAlgorithm::~TriggerOverlapAlgorithm() {
@@ -78,19 +102,26 @@ void TriggerOverlapAlgorithm::processCollision(const btCollisionObjectWrapper* b
     const btScalar margins = shape0->getMargin() + shape1->getMargin();
 
     // The search runs on the shapes without their margins; the real surfaces lie that far out.
-    // A capsule deep in a box needs no search: their cores overlap.
-    btGjkEpaSolver2::sResults r;
+    // A capsule and a box or a ball need no search: their cores' distance has a closed form.
     btVector3 normalOnB, pointOnB;
     btScalar depth;
-    const bool deep = capsuleDeepInBox(body0, body1) || capsuleDeepInBox(body1, body0);
-    if (!deep && btGjkEpaSolver2::Distance(shape0, t0, shape1, t1, t1.getOrigin() - t0.getOrigin(), r)) {
+    std::optional<btScalar> core = capsuleCoreDistance(body0, body1);
+    if (!core) core = capsuleCoreDistance(body1, body0);
+    btGjkEpaSolver2::sResults r;
+    if (core) {
+        if (*core >= margins) return;
+        // A trigger reports that they overlap, not where or how deep: any point between will do.
+        const btVector3 apart = t0.getOrigin() - t1.getOrigin();
+        normalOnB = apart.length2() > SIMD_EPSILON ? apart.normalized() : btVector3(0, 1, 0);
+        pointOnB = (t0.getOrigin() + t1.getOrigin()) * btScalar(0.5);
+        depth = *core - margins;
+    } else if (btGjkEpaSolver2::Distance(shape0, t0, shape1, t1, t1.getOrigin() - t0.getOrigin(), r)) {
         if (r.distance >= margins) return;
         normalOnB = r.distance > SIMD_EPSILON ? r.normal : btVector3(0, 1, 0);
         pointOnB = r.witnesses[1] + normalOnB * shape1->getMargin();
         depth = r.distance - margins;
     } else {
-        // The cores themselves overlap (or touch so closely that the search gave up): any point
-        // between the two will do, a trigger reports no depth.
+        // The cores themselves overlap (or touch so closely that the search gave up).
         const btVector3 apart = t0.getOrigin() - t1.getOrigin();
         normalOnB = apart.length2() > SIMD_EPSILON ? apart.normalized() : btVector3(0, 1, 0);
         pointOnB = (t0.getOrigin() + t1.getOrigin()) * btScalar(0.5);

@@ -2,8 +2,8 @@
 // Triggers only ask whether two shapes overlap. Bullet's general convex test also measures how
 // deep they go (its expanding-polytope stage), which is most of its cost when one shape lies
 // inside the other: a walker crossing a zone's box spends every step there. This dispatcher
-// gives trigger pairs a test that stops at the overlap, and a capsule wholly inside a box the
-// answer without a search.
+// gives trigger pairs a test that stops at the overlap, and a capsule against a box or a ball
+// the answer in closed form.
 #include <btBulletCollisionCommon.h>
 
 namespace rh::physics_internal {
@@ -13,7 +13,8 @@ public:
     using btCollisionDispatcher::btCollisionDispatcher;
 
     btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
-                                        btPersistentManifold* sharedManifold, ebtDispatcherQueryType queryType) override;
+                                        btPersistentManifold* sharedManifold,
+                                        ebtDispatcherQueryType queryType) override;
 };
 
 /// Convex against convex with one side a trigger: one point, on the two surfaces' closest
