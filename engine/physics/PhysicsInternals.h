@@ -47,9 +47,10 @@ inline int maskFor(int group) {
 inline constexpr int kBodyObject = 0;
 inline constexpr int kColliderObject = 1;
 
-// Kinematic bodies further than this from the camera (metres, across) follow their objects in turns.
-inline constexpr float kPaceBeyond = 40.0f;
-inline constexpr int kPaceEvery = 4;
+// Kinematic bodies further than this from the camera (metres, across) follow their objects in
+// turns, one step in kPaceEvery, and beyond kPaceFarBeyond one in kPaceFarEvery.
+inline constexpr float kPaceBeyond = 40.0f, kPaceFarBeyond = 80.0f;
+inline constexpr int kPaceEvery = 4, kPaceFarEvery = 8;
 inline constexpr float kPacedRoom = 0.6f;  // metres of room round a paced body's bounds, across
 
 inline btVector3 bt(Vec3 v) { return {v.x, v.y, v.z}; }
@@ -190,8 +191,8 @@ struct PhysicsWorld::Impl {
     /// its last turn put it. It is then left as it was, settings too, until its turn comes.
     bool restsThisStep(const BodyRec& b, int slot, const Vec3& eye) const;
     /// A kinematic body near the camera follows its object every step and Bullet works out its
-    /// velocity and bounds. Far from it, the body follows one step in kPaceEvery (the sync sits
-    /// the others out, restsThisStep) with the velocity of the whole way, and sleeps in between
+    /// velocity and bounds. Far from it, the body follows one step in kPaceEvery or kPaceFarEvery
+    /// (the sync sits the others out, restsThisStep) with the velocity of the whole way, and sleeps in between
     /// so Bullet leaves it alone; its bounds in the broadphase are widened by kPacedRoom so that
     /// they need changing only now and then. With no camera (camera null) every body is near.
     void followKinematic(BodyRec& b, const Vec3* camera, float dt);

@@ -128,9 +128,11 @@ void PhysicsWorld::Impl::place(BodyRec& b, const btTransform& t) {
 }
 
 bool PhysicsWorld::Impl::restsThisStep(const BodyRec& b, int slot, const Vec3& eye) const {
-    if ((steps + static_cast<std::uint64_t>(slot)) % kPaceEvery == 0) return false;
     const float dx = b.pacedAt.x - eye.x, dz = b.pacedAt.z - eye.z;
-    return dx * dx + dz * dz > kPaceBeyond * kPaceBeyond;
+    const float across = dx * dx + dz * dz;
+    const int every = across > kPaceFarBeyond * kPaceFarBeyond ? kPaceFarEvery : kPaceEvery;
+    if ((steps + static_cast<std::uint64_t>(slot)) % static_cast<std::uint64_t>(every) == 0) return false;
+    return across > kPaceBeyond * kPaceBeyond;
 }
 
 void PhysicsWorld::Impl::followKinematic(BodyRec& b, const Vec3* eye, float dt) {

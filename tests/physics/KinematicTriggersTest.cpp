@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "platform/Camera.h"
@@ -232,43 +233,59 @@ TEST_F(PhysicsStillTriggers, TurnedZoneHearsWalkersByItsOwnFaces) {
         zone.add<ContactLog>(journal, "zone");
         makeWalker("Toward A Corner", {6.5f, 0, 0});  // inside, past where a face would be unturned
         makeWalker("Past A Face", {4.0f, 0, 4.0f});     // inside the unturned box, outside this one
+        // The corner lies 7.07 m out: the first touches it, the second stands 8 cm off it. Both
+        // lie within the zone's bounds, which is all the broadphase goes by.
+        makeWalker("On The Corner", {7.3f, 0, 0});
+        makeWalker("Off The Corner", {7.45f, 0, 0});
     });
     frames(5);
     EXPECT_GE(countOf(journal, "zone:stay:Toward A Corner Shape"), 4) << ::testing::PrintToString(journal);
     EXPECT_EQ(countOf(journal, "zone:stay:Past A Face Shape"), 0);
+    EXPECT_GE(countOf(journal, "zone:stay:On The Corner Shape"), 4);
+    EXPECT_EQ(countOf(journal, "zone:stay:Off The Corner Shape"), 0);
 }
 
 using PhysicsFarFromTheCamera = EngineFixture;
 
-// Far from the camera a person's body follows its figure in turns: it must still be where its
-// figure walks, move at its figure's speed, and meet triggers and rays.
+// Far from the camera a person's body follows its figure in turns, the further the fewer: it
+// must still be where its figure walks, move at its figure's speed, and meet triggers and rays.
 TEST_F(PhysicsFarFromTheCamera, WalkerOutOfTheCamerasReachIsStillHitHeardAndMovesAtItsOwnSpeed) {
-    ObjectRef walker;
-    loadScene(0, [&] {
-        makeGround();
-        createObject("Camera").add<Camera>();
-        walker = makeWalker("Walker", {30, 0, 0});
-        makeTrigger("Far Zone", {50, 1, 0}, {2, 2, 2}).add<ContactLog>(journal, "zone");
-    });
-    const Rigidbody& body = *walker.get<Rigidbody>();
-    constexpr float kPace = 1.5f;  // metres a second, out past 40 m and through the zone
-    float fastest = 0;
-    for (int i = 0; i < 1000; ++i) {
-        walker.setPosition({30 + kPace * float(i + 1) / 60.0f, 0, 0});
-        frames(1);
-        fastest = std::max(fastest, body.velocity().length());
-        ASSERT_FALSE(body.sleeping()) << "frame " << i;
+    struct Case {
+        float from;  ///< where the walk starts, metres from the camera
+        float lag;   ///< how far a shot may find the body behind the figure, its turns apart
+    };
+    for (const Case c : {Case{30, 0.1f}, Case{75, 0.2f}}) {
+        SCOPED_TRACE(c.from);
+        journal.clear();
+        ObjectRef walker;
+        loadScene(0, [&] {
+            makeGround();
+            createObject("Camera").add<Camera>();
+            walker = makeWalker("Walker", {c.from, 0, 0});
+            makeTrigger("Far Zone", {c.from + 20, 1, 0}, {2, 2, 2}).add<ContactLog>(journal, "zone");
+        });
+        const Rigidbody& body = *walker.get<Rigidbody>();
+        constexpr float kPace = 1.5f;  // metres a second, out through the zone
+        float fastest = 0;
+        for (int i = 0; i < 1000; ++i) {
+            walker.setPosition({c.from + kPace * float(i + 1) / 60.0f, 0, 0});
+            frames(1);
+            fastest = std::max(fastest, body.velocity().length());
+            ASSERT_FALSE(body.sleeping()) << "frame " << i;
+        }
+        EXPECT_LT(fastest, kPace * 1.1f) << "no step takes the speed of several";
+        EXPECT_NEAR(body.velocity().x, kPace, 0.1f);
+        EXPECT_EQ(countOf(journal, "zone:enter:Walker Shape"), 1) << ::testing::PrintToString(journal);
+        EXPECT_EQ(countOf(journal, "zone:exit:Walker Shape"), 1);
+        // A shot across its path meets the body where the figure is, give or take the steps between.
+        const Vec3 at = walker.position();
+        const auto hit = Physics::raycast(at + Vec3{0, 1, -5}, {0, 0, 1}, 10);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->collider.name(), "Walker Shape");
+        const float off = std::sqrt(0.3f * 0.3f - c.lag * c.lag);  // the capsule's side that far back
+        EXPECT_LT(hit->distance, 5 - off + 0.01f);
+        EXPECT_GT(hit->distance, 5 - 0.3f - 0.01f);
     }
-    EXPECT_LT(fastest, kPace * 1.1f) << "no step takes the speed of several";
-    EXPECT_NEAR(body.velocity().x, kPace, 0.1f);
-    EXPECT_EQ(countOf(journal, "zone:enter:Walker Shape"), 1) << ::testing::PrintToString(journal);
-    EXPECT_EQ(countOf(journal, "zone:exit:Walker Shape"), 1);
-    // A shot across its path meets the body where the figure is, give or take the steps between.
-    const Vec3 at = walker.position();
-    const auto hit = Physics::raycast(at + Vec3{0, 1, -5}, {0, 0, 1}, 10);
-    ASSERT_TRUE(hit.has_value());
-    EXPECT_EQ(hit->collider.name(), "Walker Shape");
-    EXPECT_NEAR(hit->distance, 5 - 0.3f, 0.05f);
 }
 
 // Between its turns a far body is left alone, settings and all; a change waits for its turn, and
