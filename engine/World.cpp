@@ -81,6 +81,7 @@ void World::attach(ObjectId owner, std::unique_ptr<Component> component, std::ui
     components_[index] = &c;
     createdOrders_[index] = componentOrder_++;
     if (dynamic_cast<const Camera*>(&c)) cameras_.push_back(c.id_);
+    o->hearsContacts = o->hearsContacts || (callbacks & Component::kContacts) != 0;
     o->components.push_back(std::move(component));
     if (buildDepth_ > 0)
         built_.push_back(c.id_);

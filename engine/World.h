@@ -23,6 +23,8 @@ struct GameObject {
     bool shownInScene = true;
     bool persistent = false;
     bool destroying = false;
+    /// Whether any of its components hears contacts: most bodies and their parts have none.
+    bool hearsContacts = false;
     /// Raised whenever its local placement or its parent changes (World::touched).
     std::uint64_t transformStamp = 0;
     Vec3 localPosition;

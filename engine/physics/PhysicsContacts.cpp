@@ -25,9 +25,8 @@ ObjectId PhysicsWorld::Impl::bodyObjectOf(int collider) const {
 }
 
 bool PhysicsWorld::Impl::hasListeners(ObjectId id) {
-    for (const auto& c : ObjectRef(id).components())
-        if (c->callbacks() & Component::kContacts) return true;
-    return false;
+    const GameObject* o = scene().resolve(id);
+    return o && o->hearsContacts;
 }
 
 bool PhysicsWorld::Impl::listened(int collider) {
@@ -154,6 +153,7 @@ void PhysicsWorld::Impl::deliver(const Event& e) {
     if (r.serial != e.serial || !r.component) return;
     const ObjectId own = r.object;
     const ObjectId body = bodyObjectOf(e.receiver);
+    if (!hasListeners(own) && (body == own || !hasListeners(body))) return;  // most walkers' parts
     std::vector<ComponentId> receivers;
     for (const auto& c : ObjectRef(own).components())
         if (c->callbacks() & Component::kContacts) receivers.push_back(c->id());
