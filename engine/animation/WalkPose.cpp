@@ -53,14 +53,16 @@ void WalkPose::onFrame() {
     } else {
         phase_ = 0;  // at rest the limbs hang straight
     }
-    const float swing = std::sin(phase_) * swingDegrees * std::min(stride, runFactor);
-    // The body is laid down whether seen or not (it may carry colliders); limbs only in sight.
+    // The body is laid down whether seen or not (it may carry colliders); limbs only in sight,
+    // and far figures only on their turns: until then nothing is written, so the swing can wait.
     posedFall_ = fall_;
+    const bool watched = posed_ && view_;
+    if (watched && Time::frameCount() < nextLook_) return;
+    const float swing = std::sin(phase_) * swingDegrees * std::min(stride, runFactor);
     if (posed_ && swing == posedSwing_) return;
-    if (posed_ && view_) {
+    if (watched) {
         // Where the figure is matters only on its turns: asking every frame would cost a crowd
         // a look at every figure's placement.
-        if (Time::frameCount() < nextLook_) return;
         const PoseView::Look look = static_cast<PoseView*>(view_)->look(object().position(), kReach, object().id().index);
         nextLook_ = look.next;
         if (!look.pose) return;
