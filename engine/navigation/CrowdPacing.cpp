@@ -54,11 +54,15 @@ void CrowdPacing::before(dtCrowd& crowd, const Vec3* camera, int agents) {
             restedIn_[static_cast<std::size_t>(i)] = frame_;
         } else {
             // One update stands for that many frames of turning, so it may change speed as much.
-            steered_.push_back({i, ag->params.maxAcceleration, ag->params.updateFlags});
+            steered_.push_back({i, ag->params.maxAcceleration, ag->params.collisionQueryRange, ag->params.updateFlags});
             ag->params.maxAcceleration *= static_cast<float>(every);
             // A few pixels tall and steering one frame in many: their way round each other and
-            // their shortcuts along the path would not show.
-            if (across > farSq) ag->params.updateFlags &= static_cast<unsigned char>(~kFarLeavesOut);
+            // their shortcuts along the path would not show, so neither need they look round
+            // for others and for walls further than their own reach.
+            if (across > farSq) {
+                ag->params.updateFlags &= static_cast<unsigned char>(~kFarLeavesOut);
+                ag->params.collisionQueryRange = ag->params.radius;
+            }
         }
     }
 }
@@ -68,6 +72,7 @@ void CrowdPacing::after(dtCrowd& crowd, float dt) {
         dtCrowdAgentParams& p = crowd.getEditableAgent(s.index)->params;
         p.maxAcceleration = s.acceleration;
         p.updateFlags = s.updateFlags;
+        p.collisionQueryRange = s.queryRange;
     }
     for (int i : resting_) {
         dtCrowdAgent* ag = crowd.getEditableAgent(i);

@@ -11,8 +11,9 @@ namespace rh {
 /// corners, avoidance) on one frame in a few, the further out the fewer, taking turns; between
 /// those frames they walk straight on at the velocity they last chose, so nobody jumps, and
 /// their next steering frame brings that walk back onto the mesh. The farthest, a few pixels
-/// tall, steer without avoiding each other or looking for shortcuts. Small crowds, and everyone
-/// near the camera, steer every frame.
+/// tall, steer without avoiding each other or looking for shortcuts, and look for others and
+/// walls no further than their own reach. Small crowds, and everyone near the camera, steer
+/// every frame.
 class CrowdPacing {
 public:
     /// Crowds of up to this many agents are never paced.
@@ -48,6 +49,7 @@ private:
     struct Steered {
         int index;
         float acceleration;
+        float queryRange;
         unsigned char updateFlags;
     };
     std::vector<int> resting_;
