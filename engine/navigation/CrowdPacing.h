@@ -19,7 +19,7 @@ public:
     /// Crowds of up to this many agents are never paced.
     static constexpr int kSmallCrowd = 100;
     /// Agents this close to the camera (metres, across) steer every frame.
-    static constexpr float kNear = 25.0f;
+    static constexpr float kNear = 20.0f;
     /// Agents further than this from the camera steer without avoidance or shortcuts.
     static constexpr float kFar = 80.0f;
     /// One frame in every steers beyond the distance (metres, across), nearest first.
