@@ -17,9 +17,10 @@ public:
     [[nodiscard]] bool maySee(Vec3 position, float radius);
     /// Whether a figure there should be posed this frame, and the frame to ask again: it is
     /// posed when it may be seen and it is its turn. Figures far from the camera are a few
-    /// pixels tall and take turns, every other frame, one in four or one in eight; turn spreads figures
-    /// of the same distance over those frames. Until its next turn nothing a figure's pose code
-    /// could learn would change the answer, so it need not look where it is in between.
+    /// pixels tall and take turns, every other frame, one in four or one in eight; turn
+    /// spreads figures of the same distance over those frames. Until its next turn nothing a
+    /// figure's pose code could learn would change the answer, so it need not look where it is
+    /// in between.
     struct Look {
         bool pose = true;
         std::uint64_t next = 0;  ///< in Time::frameCount()

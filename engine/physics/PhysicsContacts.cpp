@@ -153,7 +153,7 @@ void PhysicsWorld::Impl::deliver(const Event& e) {
     if (r.serial != e.serial || !r.component) return;
     const ObjectId own = r.object;
     const ObjectId body = bodyObjectOf(e.receiver);
-    if (!hasListeners(own) && (body == own || !hasListeners(body))) return;  // most walkers' parts
+    if (!listened(e.receiver)) return;  // most walkers' parts
     std::vector<ComponentId> receivers;
     for (const auto& c : ObjectRef(own).components())
         if (c->callbacks() & Component::kContacts) receivers.push_back(c->id());

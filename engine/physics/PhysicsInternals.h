@@ -191,10 +191,11 @@ struct PhysicsWorld::Impl {
     /// its last turn put it. It is then left as it was, settings too, until its turn comes.
     bool restsThisStep(const BodyRec& b, int slot, const Vec3& eye) const;
     /// A kinematic body near the camera follows its object every step and Bullet works out its
-    /// velocity and bounds. Far from it, the body follows one step in kPaceEvery or kPaceFarEvery
-    /// (the sync sits the others out, restsThisStep) with the velocity of the whole way, and sleeps in between
-    /// so Bullet leaves it alone; its bounds in the broadphase are widened by kPacedRoom so that
-    /// they need changing only now and then. With no camera (camera null) every body is near.
+    /// velocity and bounds. Far from it, the body follows one step in kPaceEvery or
+    /// kPaceFarEvery (the sync sits the others out, restsThisStep) with the velocity of the
+    /// whole way, and sleeps in between so Bullet leaves it alone; its bounds in the broadphase
+    /// are widened by kPacedRoom so that they need changing only now and then. With no camera
+    /// (camera null) every body is near.
     void followKinematic(BodyRec& b, const Vec3* camera, float dt);
     /// Where a body's object has moved since the body last followed it, if it has.
     std::optional<btTransform> moved(BodyRec& b);

@@ -108,24 +108,21 @@ void TriggerOverlapAlgorithm::processCollision(const btCollisionObjectWrapper* b
     std::optional<btScalar> core = capsuleCoreDistance(body0, body1);
     if (!core) core = capsuleCoreDistance(body1, body0);
     btGjkEpaSolver2::sResults r;
-    if (core) {
-        if (*core >= margins) return;
-        // A trigger reports that they overlap, not where or how deep: any point between will do.
-        const btVector3 apart = t0.getOrigin() - t1.getOrigin();
-        normalOnB = apart.length2() > SIMD_EPSILON ? apart.normalized() : btVector3(0, 1, 0);
-        pointOnB = (t0.getOrigin() + t1.getOrigin()) * btScalar(0.5);
-        depth = *core - margins;
-    } else if (btGjkEpaSolver2::Distance(shape0, t0, shape1, t1, t1.getOrigin() - t0.getOrigin(), r)) {
+    if (!core && btGjkEpaSolver2::Distance(shape0, t0, shape1, t1, t1.getOrigin() - t0.getOrigin(), r)) {
         if (r.distance >= margins) return;
         normalOnB = r.distance > SIMD_EPSILON ? r.normal : btVector3(0, 1, 0);
         pointOnB = r.witnesses[1] + normalOnB * shape1->getMargin();
         depth = r.distance - margins;
     } else {
-        // The cores themselves overlap (or touch so closely that the search gave up).
+        // Known in closed form, or the cores themselves overlap (or touch so closely that the
+        // search gave up). A trigger reports that they overlap, not where: any point between
+        // the two will do.
+        const btScalar apartCores = core.value_or(0);
+        if (apartCores >= margins) return;
         const btVector3 apart = t0.getOrigin() - t1.getOrigin();
         normalOnB = apart.length2() > SIMD_EPSILON ? apart.normalized() : btVector3(0, 1, 0);
         pointOnB = (t0.getOrigin() + t1.getOrigin()) * btScalar(0.5);
-        depth = -margins;
+        depth = apartCores - margins;
     }
     result->addContactPoint(normalOnB, pointOnB, depth);
 }
