@@ -4,7 +4,7 @@ namespace rh {
 
 /// How far below the game thread a background thread runs.
 enum class BackgroundPriority {
-    /// Batch scheduling at nice 19 in short turns: never takes the core from the game thread the
+    /// Batch scheduling at nice 10 in short turns: never takes the core from the game thread the
     /// moment it wakes, yet still gets its share soon on a core kept busy by other programs.
     kLow,
     /// Idle scheduling: besides, the game thread takes the core back the moment it wakes; on

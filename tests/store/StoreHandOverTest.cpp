@@ -167,7 +167,7 @@ std::string nameOf(int tid) {
     return name;
 }
 
-TEST(StoreHandOver, WriterAndCheckpointThreadsRunAtTheLowestPriorityAndTheGameThreadDoesNot) {
+TEST(StoreHandOver, WriterAndCheckpointThreadsRunBelowTheGameThreadAndTheGameThreadStaysAsItWas) {
     TempDir dir;
     const int gameThread = static_cast<int>(syscall(SYS_gettid));
     const int gameNice = niceOf(gameThread);
@@ -180,8 +180,11 @@ TEST(StoreHandOver, WriterAndCheckpointThreadsRunAtTheLowestPriorityAndTheGameTh
     // The writer must not take the core from a frame when it wakes, yet keep its share on a busy
     // core; the checkpointer may wait for an idle one.
     const std::map<std::string, int> wanted = {{"rh-store-write", SCHED_BATCH}, {"rh-checkpoint", SCHED_IDLE}};
+    // The writer low enough to wait for a frame's end, not so low that other programs on a busy
+    // core starve it past the 50 ms in which a change must reach the disk.
+    const std::map<std::string, int> wantedNices = {{"rh-store-write", 10}, {"rh-checkpoint", 19}};
     std::map<std::string, int> policies;
-    std::vector<int> nices;
+    std::map<std::string, int> nices;
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     do {
         policies.clear();
@@ -190,16 +193,16 @@ TEST(StoreHandOver, WriterAndCheckpointThreadsRunAtTheLowestPriorityAndTheGameTh
             // Only the store's own: a sanitizer's runtime may start a thread of its own here.
             if (const std::string name = nameOf(tid); before.count(tid) == 0 && name.starts_with("rh-")) {
                 policies[name] = sched_getscheduler(tid);
-                nices.push_back(niceOf(tid));
+                nices[name] = niceOf(tid);
             }
         }
         // Each thread lowers itself as it starts, so give them a moment.
-        if (policies == wanted && nices == std::vector<int>{19, 19}) break;
+        if (policies == wanted && nices == wantedNices) break;
         std::this_thread::sleep_for(1ms);
     } while (std::chrono::steady_clock::now() < deadline);
 
     EXPECT_EQ(policies, wanted);
-    EXPECT_THAT(nices, testing::ElementsAre(19, 19));
+    EXPECT_EQ(nices, wantedNices);
     EXPECT_EQ(niceOf(gameThread), gameNice);
     EXPECT_EQ(sched_getscheduler(gameThread), gamePolicy);
 }

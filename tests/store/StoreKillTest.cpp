@@ -1,7 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +14,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
@@ -26,7 +31,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRuns = 50;
 constexpr auto kDurabilityBound = 50ms;
 
 std::int64_t nowNs() {
@@ -61,17 +65,58 @@ struct Reports {
     }
 };
 
-TEST(StoreDurability, KilledWriterKeepsEverythingOlderThan50ms) {
+#if defined(__linux__)
+// Other programs keeping every core the writer may run on busy at the game's own priority: the
+// calling thread and what it starts from here on are held to the first `cores` cores it may
+// use, and one spinning thread per core keeps them full.
+class BusyCores {
+public:
+    explicit BusyCores(int cores) {
+        sched_getaffinity(0, sizeof allowed_, &allowed_);
+        cpu_set_t held;
+        CPU_ZERO(&held);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed_)) {
+                CPU_SET(cpu, &held);
+                ++taken;
+            }
+        }
+        sched_setaffinity(0, sizeof held, &held);
+        for (int i = 0; i < CPU_COUNT(&held); ++i) {
+            spinners_.emplace_back([this] {
+                while (!stop_.load(std::memory_order_relaxed)) {
+                }
+            });
+        }
+    }
+    ~BusyCores() {
+        stop_ = true;
+        for (std::thread& spinner : spinners_) spinner.join();
+        sched_setaffinity(0, sizeof allowed_, &allowed_);
+    }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
+
+private:
+    cpu_set_t allowed_{};
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> spinners_;
+};
+#endif
+
+// Kills the counting child `runs` times at random moments and checks after each kill that the
+// reopened store holds no value older than 50 ms before the kill, nor one that was never set.
+void killAtRandomMoments(int runs) {
     const std::uint64_t seed = killSeed();
     std::cout << "kill test seed " << seed << " (set RH_STORE_KILL_SEED to repeat)\n";
-    RecordProperty("seed", std::to_string(seed));
+    testing::Test::RecordProperty("seed", std::to_string(seed));
     std::mt19937_64 rng(seed);
     std::uniform_int_distribution<int> killDelayMs(30, 200);
 
     TempDir dir;
     const fs::path file = dir / "progress.db";
     std::int32_t stored = 0;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         ChildProcess child({RH_STORE_KILL_WRITER, "counter", file.string()});
         ASSERT_TRUE(child.running());
@@ -117,9 +162,22 @@ TEST(StoreDurability, KilledWriterKeepsEverythingOlderThan50ms) {
         EXPECT_GE(stored, mustHave) << "a write older than 50 ms was lost";
         EXPECT_LE(stored, mayHave) << "the store holds a value that was never set";
         EXPECT_THAT(log.lines(), testing::IsEmpty());
-        if (HasFatalFailure() || stored < mustHave || stored > mayHave) return;
+        if (testing::Test::HasFatalFailure() || stored < mustHave || stored > mayHave) return;
     }
 }
+
+TEST(StoreDurability, KilledWriterKeepsEverythingOlderThan50ms) {
+    killAtRandomMoments(50);
+}
+
+#if defined(__linux__)
+// A phone's other apps, or a desktop's other programs, may keep the cores busy while the game
+// saves: the writer gives way to the game thread, but must not starve behind them.
+TEST(StoreDurability, KilledWriterOnTwoBusyCoresKeepsEverythingOlderThan50ms) {
+    const BusyCores busy(2);
+    killAtRandomMoments(20);
+}
+#endif
 
 }  // namespace
 }  // namespace rh::test
