@@ -25,8 +25,8 @@ constexpr std::uint64_t kShortTurnNs = 100'000;
 // A low thread's nice value. At 19 it weighs 15 against a busy program's 1024, so with both
 // cores kept busy by other programs a commit waited 70-95 ms for the core, past the 50 ms in
 // which a change must reach the disk. At 10 (weight 110) it waited under 8 ms with four busy
-// programs on two cores, even under the thread sanitizer, and batch scheduling still keeps it from taking a frame's core the
-// moment it wakes.
+// programs on two cores, even under the thread sanitizer, and batch scheduling still keeps it
+// from taking a frame's core the moment it wakes.
 constexpr int kLowNice = 10;
 // An idle thread's nice value, kept should something move it back to normal scheduling.
 constexpr int kIdleNice = 19;
