@@ -28,6 +28,14 @@ void makeRealStore(const fs::path& file) {
     for (int i = 0; i < 3000; ++i) store->setInt("old." + std::to_string(i), i + 1);
 }
 
+// The page size a store file's header gives (big-endian at byte 16; 1 stands for 65536).
+std::size_t pageSizeOf(const std::vector<char>& bytes) {
+    const auto high = static_cast<unsigned char>(bytes.at(16));
+    const auto low = static_cast<unsigned char>(bytes.at(17));
+    const std::size_t size = static_cast<std::size_t>(high) << 8 | low;
+    return size == 1 ? 65536 : size;
+}
+
 struct DamageCase {
     const char* name;
     std::function<void(const fs::path& file)> damage;
@@ -50,8 +58,12 @@ const std::vector<DamageCase>& damageCases() {
              makeRealStore(file);
              std::vector<char> bytes = readFile(file);
              const std::vector<char> noise = randomBytes(bytes.size(), 3);
-             // Page 1 (header and schema) stays valid; the second half of the table does not.
-             for (std::size_t i = bytes.size() / 2; i < bytes.size(); ++i) bytes[i] = noise[i];
+             // Page 1 (header and schema) stays valid; the pages of the table's second half do
+             // not. Whole pages, as a disk loses them: noise from inside a page could begin in
+             // a row's value after its key, and nothing in the file could tell that value is
+             // wrong. How the writer's batches fill the pages can vary from run to run.
+             const std::size_t pageSize = pageSizeOf(bytes);
+             for (std::size_t i = bytes.size() / 2 / pageSize * pageSize; i < bytes.size(); ++i) bytes[i] = noise[i];
              writeFile(file, bytes);
          }},
     };
