@@ -3,6 +3,8 @@
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 
+#include "engine/animation/PoseView.h"
+
 namespace rh {
 namespace {
 
@@ -15,14 +17,18 @@ constexpr unsigned kFarLeavesOut = DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARA
 
 }  // namespace
 
-int CrowdPacing::everyAt(float acrossSq) {
+int CrowdPacing::everyAt(float acrossSq, bool seen) {
     int every = 1;
     for (const Band& b : kBands)
         if (acrossSq > b.beyond * b.beyond) every = b.every;
+    if (!seen) {
+        for (const Band& b : kUnseenBands)
+            if (acrossSq > b.beyond * b.beyond && b.every > every) every = b.every;
+    }
     return every;
 }
 
-void CrowdPacing::before(dtCrowd& crowd, const Vec3* camera, int agents) {
+void CrowdPacing::before(dtCrowd& crowd, const Vec3* camera, int agents, PoseView* view) {
     resting_.clear();
     steered_.clear();
     ++frame_;
@@ -47,7 +53,11 @@ void CrowdPacing::before(dtCrowd& crowd, const Vec3* camera, int agents) {
         const float dx = ag->npos[0] - camera->x, dz = ag->npos[2] - camera->z;
         const float across = dx * dx + dz * dz;
         if (across <= nearSq) continue;
-        const int every = everyAt(across);
+        int every = everyAt(across);
+        // Only an agent whose turns sight would change is worth a look at the view.
+        if (const int unseen = everyAt(across, false);
+            view && unseen > every && !view->maySee({ag->npos[0], ag->npos[1], ag->npos[2]}, kSeenReach))
+            every = unseen;
         if ((frame_ + static_cast<unsigned>(i)) % static_cast<unsigned>(every) != 0) {
             ag->active = false;
             resting_.push_back(i);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/animation/PoseView.h"
 #include "engine/navigation/CrowdPacing.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -400,7 +401,7 @@ struct NavigationWorld::Impl {
         }
         if (dt > 0) {
             const std::optional<Vec3> eye = cameraPosition();
-            pacing.before(*crowd, eye ? &*eye : nullptr, inCrowd);
+            pacing.before(*crowd, eye ? &*eye : nullptr, inCrowd, &EngineModules::get<PoseView>());
             crowd->update(std::min(dt, 0.1f), nullptr);
             pacing.after(*crowd, std::min(dt, 0.1f));
         }

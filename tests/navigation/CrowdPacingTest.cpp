@@ -24,9 +24,9 @@ protected:
             ground.setPosition({0, -0.25f, 0});
             ground.add<BoxCollider>().size = {240, 0.5f, 24};
             if (withCamera) {
-                ObjectRef eye = createObject("Camera");
-                eye.setPosition({-110, 5, 0});
-                eye.add<Camera>();
+                camera = createObject("Camera");
+                camera.setPosition({-110, 5, 0});
+                camera.add<Camera>();
             }
             for (int i = 0; i < walkers; ++i) {
                 ObjectRef w = createObject("Walker");
@@ -45,8 +45,29 @@ protected:
             w.get<NavAgent>()->setDestination(ends.back());
         }
     }
+    /// Walks on n frames: the longest single step anyone took, and the agents that sat out the
+    /// updates, summed over the frames.
+    struct Walked {
+        float longestStep = 0;
+        long resting = 0;
+    };
+    Walked walk(int n) {
+        Walked walked;
+        std::vector<Vec3> last;
+        for (ObjectRef w : people) last.push_back(w.position());
+        for (int f = 0; f < n; ++f) {
+            frames(1);
+            walked.resting += NavigationWorld::current()->stats().restingAgents;
+            for (std::size_t i = 0; i < people.size(); ++i) {
+                walked.longestStep = std::max(walked.longestStep, distance(people[i].position(), last[i]));
+                last[i] = people[i].position();
+            }
+        }
+        return walked;
+    }
     std::vector<ObjectRef> people;
     std::vector<Vec3> ends;
+    ObjectRef camera;
 };
 
 TEST_F(PacedCrowd, FarWalkersTakeTurnsYetNobodyJumpsAndEveryoneArrives) {
@@ -70,6 +91,27 @@ TEST_F(PacedCrowd, FarWalkersTakeTurnsYetNobodyJumpsAndEveryoneArrives) {
     EXPECT_LT(worstLeft, 0.25f) << "the way left follows the walk between steering turns";
     EXPECT_GT(mostResting, 60) << "most of the far walkers sit out each update";
     EXPECT_LT(longestStep, 1.4f * kFrame * 1.6f) << "a step is never longer than walking allows";
+    for (std::size_t i = 0; i < people.size(); ++i)
+        EXPECT_LT(people[i].get<NavAgent>()->remainingDistance(), 1.5f) << "walker " << i << " got there";
+}
+
+TEST_F(PacedCrowd, WalkersOutOfSightSteerLessOftenAndNobodyJumpsWhenTheCameraTurnsToThem) {
+    build(150, true);
+    frames(1);
+    // Looking east at everyone, west away from them, and east again as they walk on.
+    camera.setRotation(Quat::lookRotation({1, 0, 0}));
+    const Walked toward = walk(5 * 60);
+    camera.setRotation(Quat::lookRotation({-1, 0, 0}));
+    const Walked away = walk(5 * 60);
+    camera.setRotation(Quat::lookRotation({1, 0, 0}));
+    const Walked backToward = walk(30 * 60);
+
+    // Of the 140 beyond 50 m, seen ones sit out 7 updates in 8 (15 in 16 beyond 80 m); unseen
+    // ones 15 in 16 (31 in 32): about 8 more rest each frame.
+    EXPECT_GT(double(away.resting) / (5 * 60), double(toward.resting) / (5 * 60) + 5.0)
+        << "out of sight, walkers steer less often";
+    EXPECT_LT(std::max({toward.longestStep, away.longestStep, backToward.longestStep}), 1.4f * kFrame * 1.6f)
+        << "a step is never longer than walking allows, out of sight or coming into it";
     for (std::size_t i = 0; i < people.size(); ++i)
         EXPECT_LT(people[i].get<NavAgent>()->remainingDistance(), 1.5f) << "walker " << i << " got there";
 }
