@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <vector>
 
 #include "engine/ButtonBindings.h"
 #include "engine/EngineTypes.h"
@@ -13,6 +14,18 @@
 #include "engine/physics/PhysicsWorld.h"
 
 namespace rh {
+
+namespace {
+
+// Modules are made the first time something asks for one, which may be another module while
+// it steps: the list can grow under the pass, and those added wait for the next pass.
+template <class Call>
+void eachModule(const std::vector<EngineModule*>& modules, Call call) {
+    const std::size_t count = modules.size();
+    for (std::size_t i = 0; i < count && i < modules.size(); ++i) call(*modules[i]);
+}
+
+}  // namespace
 
 Engine* Engine::current_ = nullptr;
 
@@ -101,11 +114,11 @@ void Engine::step(float dt) {
     routines_.setNow(clock_.gameTime());
     for (int i = 0; i < physicsSteps; ++i) {
         world_.runPhysicsStep();
-        for (EngineModule* m : modules_) m->physicsStep(clock_.fixedDelta());
+        eachModule(modules_, [&](EngineModule& m) { m.physicsStep(clock_.fixedDelta()); });
     }
     world_.runFrame();
     routines_.resumeDue(clock_.gameTime());
-    for (EngineModule* m : modules_) m->frame(clock_.delta());
+    eachModule(modules_, [&](EngineModule& m) { m.frame(clock_.delta()); });
     world_.flushDestroyed(clock_.gameTime());
     store_->endFrame();
 
@@ -128,7 +141,7 @@ void Engine::performLoad(int buildIndex) {
     log_.line("SCENE: loaded " + std::to_string(buildIndex) + " (" + entry.name + ")");
     // A mistyped binding shows at load, not when a player first presses the button.
     checkButtonBindings(world_, log_);
-    for (EngineModule* m : modules_) m->sceneLoaded(buildIndex);
+    eachModule(modules_, [&](EngineModule& m) { m.sceneLoaded(buildIndex); });
     // What the old scene left free and the new one did not reuse goes back to the system.
     returnFreedMemory();
 }
