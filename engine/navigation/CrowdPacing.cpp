@@ -54,9 +54,11 @@ void CrowdPacing::before(dtCrowd& crowd, const Vec3* camera, int agents, PoseVie
         const float across = dx * dx + dz * dz;
         if (across <= nearSq) continue;
         int every = everyAt(across);
-        // Only an agent whose turns sight would change is worth a look at the view.
+        // Only a walker whose turns sight would change is worth a look at the view.
+        const float speedSq = ag->vel[0] * ag->vel[0] + ag->vel[2] * ag->vel[2];
         if (const int unseen = everyAt(across, false);
-            view && unseen > every && !view->maySee({ag->npos[0], ag->npos[1], ag->npos[2]}, kSeenReach))
+            view && unseen > every && speedSq <= kUnseenFastest * kUnseenFastest &&
+            !view->maySee({ag->npos[0], ag->npos[1], ag->npos[2]}, kSeenReach))
             every = unseen;
         if ((frame_ + static_cast<unsigned>(i)) % static_cast<unsigned>(every) != 0) {
             ag->active = false;

@@ -36,6 +36,9 @@ public:
     /// How far round an agent the camera must not see for it to count as out of sight: a
     /// figure and its shadow.
     static constexpr float kSeenReach = 4.0f;
+    /// Agents faster than a brisk walk (metres a second) keep their bands out of sight: a car
+    /// would stray metres from its way between turns, and come back to it in plain sight.
+    static constexpr float kUnseenFastest = 2.0f;
     /// How often an agent that far across from the camera steers.
     [[nodiscard]] static int everyAt(float acrossSq, bool seen = true);
 

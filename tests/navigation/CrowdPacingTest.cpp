@@ -18,7 +18,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 /// A long strip of ground, a camera at its west end and rows of walkers that all head east.
 class PacedCrowd : public EngineFixture {
 protected:
-    void build(int walkers, bool withCamera) {
+    void build(int walkers, bool withCamera, float speed = 1.4f) {
         loadScene(0, [&] {
             ObjectRef ground = createObject("Ground");
             ground.setPosition({0, -0.25f, 0});
@@ -34,7 +34,7 @@ protected:
                 const float x = i < 10 ? -100.0f + float(i) * 1.5f : -60.0f + float(i % 30) * 2.0f;
                 w.setPosition({x, 0, -9.0f + float(i / 30) * 1.5f + float(i % 3) * 0.4f});
                 auto& agent = w.add<NavAgent>();
-                agent.speed = 1.4f;
+                agent.speed = speed;
                 agent.acceleration = 4.0f;
                 agent.radius = 0.3f;
                 people.push_back(w);
@@ -114,6 +114,24 @@ TEST_F(PacedCrowd, WalkersOutOfSightSteerLessOftenAndNobodyJumpsWhenTheCameraTur
         << "a step is never longer than walking allows, out of sight or coming into it";
     for (std::size_t i = 0; i < people.size(); ++i)
         EXPECT_LT(people[i].get<NavAgent>()->remainingDistance(), 1.5f) << "walker " << i << " got there";
+}
+
+TEST_F(PacedCrowd, AgentsFasterThanWalkingKeepTheirTurnsOutOfSight) {
+    // At a car's speed 16 frames straight on would take one 2 m off its way. The same crowd
+    // twice, seen and unseen: all but the few held to a walk by the others take the same turns
+    // (left to the unseen bands, 7 more would rest each frame).
+    long resting[2] = {};
+    for (const bool seen : {true, false}) {
+        people.clear();
+        ends.clear();
+        build(150, true, 8.0f);
+        camera.setRotation(Quat::lookRotation({1, 0, 0}));
+        frames(60);  // up to speed in sight
+        if (!seen) camera.setRotation(Quat::lookRotation({-1, 0, 0}));
+        resting[seen ? 0 : 1] = walk(2 * 60).resting;
+    }
+    EXPECT_GT(resting[0], 0);
+    EXPECT_NEAR(double(resting[1]) / (2 * 60), double(resting[0]) / (2 * 60), 0.5);
 }
 
 TEST_F(PacedCrowd, SmallCrowdsAndScenesWithoutACameraSteerEveryone) {
