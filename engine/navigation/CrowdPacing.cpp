@@ -15,6 +15,11 @@ constexpr int kFetchAhead = 4;
 // shortcuts along their path.
 constexpr unsigned kFarLeavesOut = DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS;
 
+/// Whether an agent goes no faster than the unseen bands allow.
+bool walking(const dtCrowdAgent& ag) {
+    return ag.vel[0] * ag.vel[0] + ag.vel[2] * ag.vel[2] <= CrowdPacing::kUnseenFastest * CrowdPacing::kUnseenFastest;
+}
+
 }  // namespace
 
 int CrowdPacing::everyAt(float acrossSq, bool seen) {
@@ -55,10 +60,8 @@ void CrowdPacing::before(dtCrowd& crowd, const Vec3* camera, int agents, PoseVie
         if (across <= nearSq) continue;
         int every = everyAt(across);
         // Only a walker whose turns sight would change is worth a look at the view.
-        const float speedSq = ag->vel[0] * ag->vel[0] + ag->vel[2] * ag->vel[2];
-        if (const int unseen = everyAt(across, false);
-            view && unseen > every && speedSq <= kUnseenFastest * kUnseenFastest &&
-            !view->maySee({ag->npos[0], ag->npos[1], ag->npos[2]}, kSeenReach))
+        if (const int unseen = view ? everyAt(across, false) : every;
+            unseen > every && walking(*ag) && !view->maySee({ag->npos[0], ag->npos[1], ag->npos[2]}, kSeenReach))
             every = unseen;
         if ((frame_ + static_cast<unsigned>(i)) % static_cast<unsigned>(every) != 0) {
             ag->active = false;

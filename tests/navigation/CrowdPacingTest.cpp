@@ -45,11 +45,15 @@ protected:
             w.get<NavAgent>()->setDestination(ends.back());
         }
     }
-    /// Walks on n frames: the longest single step anyone took, and the agents that sat out the
-    /// updates, summed over the frames.
+    /// Walks on n frames: the longest single step anyone took, the agents that sat out the
+    /// updates (summed over the frames, and the most in one), and how far the way an agent had
+    /// left strayed from the distance to its end. The way is straight, so what is left of it is
+    /// that distance, turns or not.
     struct Walked {
         float longestStep = 0;
         long resting = 0;
+        int mostResting = 0;
+        float worstLeft = 0;
     };
     Walked walk(int n) {
         Walked walked;
@@ -57,13 +61,23 @@ protected:
         for (ObjectRef w : people) last.push_back(w.position());
         for (int f = 0; f < n; ++f) {
             frames(1);
-            walked.resting += NavigationWorld::current()->stats().restingAgents;
+            const int resting = NavigationWorld::current()->stats().restingAgents;
+            walked.resting += resting;
+            walked.mostResting = std::max(walked.mostResting, resting);
             for (std::size_t i = 0; i < people.size(); ++i) {
                 walked.longestStep = std::max(walked.longestStep, distance(people[i].position(), last[i]));
                 last[i] = people[i].position();
+                if (const float left = people[i].get<NavAgent>()->remainingDistance(); left > 2.0f) {
+                    const float strayed = std::abs(left - distance(people[i].position(), ends[i]));
+                    walked.worstLeft = std::max(walked.worstLeft, strayed);
+                }
             }
         }
         return walked;
+    }
+    void expectEveryoneArrived() const {
+        for (std::size_t i = 0; i < people.size(); ++i)
+            EXPECT_LT(people[i].get<NavAgent>()->remainingDistance(), 1.5f) << "walker " << i << " got there";
     }
     std::vector<ObjectRef> people;
     std::vector<Vec3> ends;
@@ -73,26 +87,11 @@ protected:
 TEST_F(PacedCrowd, FarWalkersTakeTurnsYetNobodyJumpsAndEveryoneArrives) {
     build(150, true);
     frames(1);  // everyone onto the mesh
-    std::vector<Vec3> last;
-    for (ObjectRef w : people) last.push_back(w.position());
-    float longestStep = 0, worstLeft = 0;
-    int mostResting = 0;
-    for (int f = 0; f < 40 * 60; ++f) {
-        frames(1);
-        mostResting = std::max(mostResting, NavigationWorld::current()->stats().restingAgents);
-        for (std::size_t i = 0; i < people.size(); ++i) {
-            longestStep = std::max(longestStep, distance(people[i].position(), last[i]));
-            last[i] = people[i].position();
-            // The way is straight: what is left of it is the distance to its end, turns or not.
-            if (const float left = people[i].get<NavAgent>()->remainingDistance(); left > 2.0f)
-                worstLeft = std::max(worstLeft, std::abs(left - distance(people[i].position(), ends[i])));
-        }
-    }
-    EXPECT_LT(worstLeft, 0.25f) << "the way left follows the walk between steering turns";
-    EXPECT_GT(mostResting, 60) << "most of the far walkers sit out each update";
-    EXPECT_LT(longestStep, 1.4f * kFrame * 1.6f) << "a step is never longer than walking allows";
-    for (std::size_t i = 0; i < people.size(); ++i)
-        EXPECT_LT(people[i].get<NavAgent>()->remainingDistance(), 1.5f) << "walker " << i << " got there";
+    const Walked walked = walk(40 * 60);
+    EXPECT_LT(walked.worstLeft, 0.25f) << "the way left follows the walk between steering turns";
+    EXPECT_GT(walked.mostResting, 60) << "most of the far walkers sit out each update";
+    EXPECT_LT(walked.longestStep, 1.4f * kFrame * 1.6f) << "a step is never longer than walking allows";
+    expectEveryoneArrived();
 }
 
 TEST_F(PacedCrowd, WalkersOutOfSightSteerLessOftenAndNobodyJumpsWhenTheCameraTurnsToThem) {
@@ -112,8 +111,7 @@ TEST_F(PacedCrowd, WalkersOutOfSightSteerLessOftenAndNobodyJumpsWhenTheCameraTur
         << "out of sight, walkers steer less often";
     EXPECT_LT(std::max({toward.longestStep, away.longestStep, backToward.longestStep}), 1.4f * kFrame * 1.6f)
         << "a step is never longer than walking allows, out of sight or coming into it";
-    for (std::size_t i = 0; i < people.size(); ++i)
-        EXPECT_LT(people[i].get<NavAgent>()->remainingDistance(), 1.5f) << "walker " << i << " got there";
+    expectEveryoneArrived();
 }
 
 TEST_F(PacedCrowd, AgentsFasterThanWalkingKeepTheirTurnsOutOfSight) {
