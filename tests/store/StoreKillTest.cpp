@@ -106,7 +106,8 @@ private:
 
 // Kills the counting child `runs` times at random moments and checks after each kill that the
 // reopened store holds no value older than 50 ms before the kill, nor one that was never set.
-void killAtRandomMoments(int runs) {
+// extraSyncMs slows each of the child's syncs to the disk.
+void killAtRandomMoments(int runs, int extraSyncMs = 0) {
     const std::uint64_t seed = killSeed();
     std::cout << "kill test seed " << seed << " (set RH_STORE_KILL_SEED to repeat)\n";
     testing::Test::RecordProperty("seed", std::to_string(seed));
@@ -118,7 +119,9 @@ void killAtRandomMoments(int runs) {
     std::int32_t stored = 0;
     for (int run = 0; run < runs; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        ChildProcess child({RH_STORE_KILL_WRITER, "counter", file.string()});
+        std::vector<std::string> args{RH_STORE_KILL_WRITER, "counter", file.string()};
+        if (extraSyncMs > 0) args.push_back(std::to_string(extraSyncMs));
+        ChildProcess child(args);
         ASSERT_TRUE(child.running());
 
         Reports reports;
@@ -168,6 +171,12 @@ void killAtRandomMoments(int runs) {
 
 TEST(StoreDurability, KilledWriterKeepsEverythingOlderThan50ms) {
     killAtRandomMoments(50);
+}
+
+// A disk busy writing out other programs' data took up to 1.9 s for one sync. A save must not
+// wait for one: the child's syncs here take 200 ms longer each.
+TEST(StoreDurability, KilledWriterOnADiskWithSlowSyncsKeepsEverythingOlderThan50ms) {
+    killAtRandomMoments(20, 200);
 }
 
 #if defined(__linux__)

@@ -1,10 +1,13 @@
 // Child program for the store's multi-process tests.
-//   store_kill_writer counter <file>
+//   store_kill_writer counter <file> [<sync ms>]
 //       Counts up under "counter" from the stored value, about once a millisecond, until
 //       killed. Prints "S <v>" before each setInt and "D <v> <steady ns>" after it returns.
+//       With <sync ms>, every sync to the disk takes that much longer, as on a disk busy
+//       writing out other programs' data.
 //   store_kill_writer keys <file> <prefix> <count> <shared>
 //       Writes <prefix><i> = i + 1 and "shared" = <shared> for each i, flushes and exits;
 //       exit code 2 when the store logged a save failure or damage.
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,6 +23,11 @@
 namespace {
 
 std::atomic<bool> troubleLogged{false};
+std::atomic<int> extraSyncMs{0};
+
+void waitAsASlowDiskWould() {
+    if (const int ms = extraSyncMs.load()) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 void writeLine(const std::string& line) {
     // One write per line: lines stay whole in the pipe even when the process dies mid-run.
@@ -79,13 +87,26 @@ int writeKeys(const char* file, const std::string& prefix, int count, std::int32
 
 }  // namespace
 
+// SQLite syncs through these; the program's own definitions come before the C library's.
+extern "C" int fsync(int fd) {
+    waitAsASlowDiskWould();
+    return static_cast<int>(syscall(SYS_fsync, fd));
+}
+extern "C" int fdatasync(int fd) {
+    waitAsASlowDiskWould();
+    return static_cast<int>(syscall(SYS_fdatasync, fd));
+}
+
 int main(int argc, char** argv) {
     const std::string_view mode = argc > 1 ? argv[1] : "";
-    if (mode == "counter" && argc == 3) return countUntilKilled(argv[2]);
+    if (mode == "counter" && (argc == 3 || argc == 4)) {
+        if (argc == 4) extraSyncMs = std::atoi(argv[3]);
+        return countUntilKilled(argv[2]);
+    }
     if (mode == "keys" && argc == 6) {
         return writeKeys(argv[2], argv[3], std::atoi(argv[4]),
                          static_cast<std::int32_t>(std::atoi(argv[5])));
     }
-    std::fprintf(stderr, "usage: store_kill_writer counter <file> | keys <file> <prefix> <count> <shared>\n");
+    std::fprintf(stderr, "usage: store_kill_writer counter <file> [<sync ms>] | keys <file> <prefix> <count> <shared>\n");
     return 64;
 }
