@@ -34,6 +34,13 @@ BatchWriter::BatchWriter(std::filesystem::path file, SqliteConnection db,
       checkpointer_(checkpointer),
       backoff_(kFirstBackoff) {
     adopt(std::move(db));
+    // Without the writer's lock: the checkpoint thread runs at idle priority, and holding the
+    // lock there could leave the writer waiting for a core it may never get. A wake lost to
+    // that only leaves the next save to begin the log, as it would without this.
+    checkpointer_.whenAllTakenIn([this] {
+        logTakenIn_.store(true);
+        wakeCv_.notify_one();
+    });
 }
 
 BatchWriter::~BatchWriter() { stop(); }
@@ -128,11 +135,19 @@ void BatchWriter::run() {
         if (pending_.empty() && batch_.empty()) {
             flushRequested_ = false;
             if (stopping_) break;
+            if (logTakenIn_.exchange(false)) {
+                lock.unlock();
+                beginTheLogAgain();
+                lock.lock();
+                continue;
+            }
             // Asleep until a frame hands changes over. The frame does that just before it waits
             // for the next one, so the commit runs while the game thread has nothing to do,
             // instead of on a timer of its own in the middle of a frame.
             awake_ = false;
-            const auto wanted = [this] { return !pending_.empty() || stopping_ || flushRequested_; };
+            const auto wanted = [this] {
+                return !pending_.empty() || stopping_ || flushRequested_ || logTakenIn_.load();
+            };
             if (checkpointAsked) {
                 wakeCv_.wait(lock, wanted);
             } else if (!wakeCv_.wait_until(lock, lastCommit + kQuietPeriod, wanted)) {
@@ -164,6 +179,8 @@ void BatchWriter::run() {
         drained_.clear();
 
         const DbStatus status = save();
+        // A save begins the log itself when it finds it taken in.
+        if (status.ok()) logTakenIn_.store(false);
         reportOutcome(status);
         const std::size_t unsaved = batch_.size();
         if (status.ok()) batch_.clear();
@@ -204,6 +221,13 @@ DbStatus BatchWriter::save() {
         requestCheckpointIfLarge();
     }
     return status;
+}
+
+void BatchWriter::beginTheLogAgain() {
+    // Where it cannot be written the next save begins the log, as it would without this.
+    if (!beginTheLog(db_).ok()) return;
+    // It changed nothing, so there is nothing for a checkpoint to fold in.
+    walPagesAtRequest_ = walPages_;
 }
 
 void BatchWriter::adopt(SqliteConnection db) {

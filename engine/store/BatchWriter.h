@@ -62,6 +62,7 @@ private:
     bool takeLocked(std::vector<Change>& changes);
     [[nodiscard]] DbStatus save();
     void adopt(SqliteConnection db);
+    void beginTheLogAgain();
     void requestCheckpointIfLarge();
     void requestCheckpointIfDirty();
     void reportOutcome(const DbStatus& status);
@@ -95,6 +96,9 @@ private:
     int walPages_ = 0;
     int walPagesAtRequest_ = 0;
 
+    // Set by the checkpoint thread when it took in the whole WAL: the next write begins the log
+    // afresh and syncs its header, so the writer does that while no change waits for it.
+    std::atomic<bool> logTakenIn_{false};
     std::atomic<std::uint64_t> commits_{0};
     std::thread thread_;
 };

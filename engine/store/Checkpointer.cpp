@@ -92,6 +92,7 @@ void Checkpointer::checkpointOnce() {
     if (rc == SQLITE_OK) {
         completed_.fetch_add(1, std::memory_order_relaxed);
         failing_ = false;
+        if (walFrames > 0 && copiedFrames == walFrames && allTakenIn_) allTakenIn_();
     } else if ((rc & 0xff) != SQLITE_BUSY) {
         // Busy only means another process is checkpointing this file right now.
         reportFailure(db_.failure(rc, "checkpoint"));

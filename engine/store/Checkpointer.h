@@ -3,8 +3,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "engine/store/SqliteConnection.h"
 #include "engine/store/StoreLog.h"
@@ -20,6 +22,9 @@ public:
     Checkpointer& operator=(const Checkpointer&) = delete;
     ~Checkpointer();
 
+    /// Called on the checkpoint thread after a checkpoint took in the whole WAL, which the next
+    /// write then begins afresh. Set before start(); it must not wait for anything.
+    void whenAllTakenIn(std::function<void()> call) { allTakenIn_ = std::move(call); }
     /// Starts the thread; logs when it cannot be started.
     void start();
     /// Asks for a checkpoint soon; requests made while one is pending are merged. One asked for
@@ -42,6 +47,7 @@ private:
 
     const std::filesystem::path file_;
     StoreLog& log_;
+    std::function<void()> allTakenIn_;
     std::mutex mutex_;
     std::condition_variable cv_;
     bool requested_ = false;

@@ -2,9 +2,7 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
 #include <chrono>
-#include <cstdint>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -20,31 +18,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A WAL that begins afresh (the first save after a clean close, or after a checkpoint took in
-// all of it) starts with a header that must reach the disk before any change written after
-// it. That sync sits in the middle of a save, and on a disk busy writing other programs' data
-// it took up to 1.9 s, while every change behind it waited past the 50 ms in which it must be
-// written. So the open, at start-up, begins the log itself with a change that changes nothing
-// (the user version, written as it was) and pays that sync there. Only a help: where it cannot
-// be written (a full disk) the first save begins the log as before.
-bool startTheLog(SqliteConnection& db) {
-    std::string text;
-    if (!db.queryText("PRAGMA user_version", text).ok()) return false;
-    std::int32_t version = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), version);
-    if (error != std::errc{} || end != text.data() + text.size()) return false;
-    const std::string sameAgain = "PRAGMA user_version=" + std::to_string(version);
-    return db.exec(sameAgain.c_str()).ok() && db.exec("COMMIT").ok();
-}
-
 // Reading can work where writing cannot (a -shm that opens only for reading): take the
-// write lock once, which proves writing works, and start the log while holding it. Another
-// writer holding it is fine: it has the log going.
-DbStatus checkWritableAndStartTheLog(SqliteConnection& db) {
+// write lock once, which proves writing works. Holding it, begin the log: start-up pays its
+// sync instead of the first save. Only a help: where that cannot be written (a full
+// disk) the first save begins the log. Another writer holding the lock is fine: it has the
+// log going.
+DbStatus checkWritableAndBeginTheLog(SqliteConnection& db) {
     DbStatus status = db.exec("BEGIN IMMEDIATE");
     if (status.code == SQLITE_BUSY || status.code == SQLITE_LOCKED) return {};
     if (!status.ok()) return status;
-    if (startTheLog(db)) return {};
+    if (beginTheLogInTransaction(db).ok()) return {};
     // A failed commit may have ended the transaction already.
     return sqlite3_get_autocommit(db.handle()) != 0 ? DbStatus{} : db.exec("ROLLBACK");
 }
@@ -66,7 +49,7 @@ DbStatus openAndLoad(const fs::path& file, KeyMap* values, SqliteConnection& db)
         values->clear();
         if (DbStatus status = loadProgress(db, *values); !status.ok()) return status;
     }
-    if (DbStatus status = checkWritableAndStartTheLog(db); !status.ok()) return status;
+    if (DbStatus status = checkWritableAndBeginTheLog(db); !status.ok()) return status;
     db.setCheckpointOnClose(true);  // sound: a clean close may fold the WAL in
     return {};
 }

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -84,6 +85,34 @@ DbStatus loadProgress(SqliteConnection& db, KeyMap& out) {
         std::string key = text != nullptr ? std::string(text, size) : std::string();
         out.insert_or_assign(std::move(key), clampToInt32(sqlite3_column_int64(stmt.get(), 1)));
     }
+}
+
+// A fresh WAL starts with a header that must reach the disk before any change written after
+// it, and SQLite syncs it in the middle of the first commit. On a disk busy writing other
+// programs' data that sync took up to 1.9 s, and every change behind it waited past the
+// 50 ms in which it must be written. The user version, written as it is, makes that first
+// commit without changing anything.
+DbStatus beginTheLogInTransaction(SqliteConnection& db) {
+    std::string text;
+    if (DbStatus status = db.queryText("PRAGMA user_version", text); !status.ok()) return status;
+    std::int32_t version = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), version);
+    if (error != std::errc{} || end != text.data() + text.size()) {
+        DbStatus status;
+        status.code = SQLITE_MISMATCH;
+        status.message = "PRAGMA user_version answered " + text;
+        return status;
+    }
+    const std::string sameAgain = "PRAGMA user_version=" + std::to_string(version);
+    if (DbStatus status = db.exec(sameAgain.c_str()); !status.ok()) return status;
+    return db.exec("COMMIT");
+}
+
+DbStatus beginTheLog(SqliteConnection& db) {
+    if (DbStatus status = db.exec("BEGIN IMMEDIATE"); !status.ok()) return status;
+    DbStatus status = beginTheLogInTransaction(db);
+    if (!status.ok() && sqlite3_get_autocommit(db.handle()) == 0) (void)db.exec("ROLLBACK");
+    return status;
 }
 
 DbStatus ProgressWriter::write(SqliteConnection& db, const KeyMap& batch,

@@ -15,6 +15,13 @@ namespace rh {
 [[nodiscard]] DbStatus checkProgressFile(SqliteConnection& db);
 /// Reads every stored key into out.
 [[nodiscard]] DbStatus loadProgress(SqliteConnection& db, KeyMap& out);
+/// Begins the WAL afresh when a checkpoint took in all of it (or it is new), with a change that
+/// changes nothing, so that the sync a fresh log's header needs is paid here and no save waits
+/// for it. Inside the caller's write transaction, which it commits; on failure the transaction
+/// is left as it is.
+[[nodiscard]] DbStatus beginTheLogInTransaction(SqliteConnection& db);
+/// The same in a transaction of its own; on failure nothing is written.
+[[nodiscard]] DbStatus beginTheLog(SqliteConnection& db);
 
 /// Writes batches of changed keys, one IMMEDIATE transaction per batch, keeping its
 /// statements compiled between batches.

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/ChildProcess.h"
 #include "tests/store/StoreTestSupport.h"
+#include "tests/support/ChildProcess.h"
 
 #ifndef RH_STORE_KILL_WRITER
 #error "RH_STORE_KILL_WRITER must name the store_kill_writer program"
@@ -44,10 +44,12 @@ std::uint64_t killSeed() {
 
 // What the child said before it died.
 struct Reports {
-    std::int32_t lastAnnounced = 0;            // last value it was about to set
+    std::int32_t lastAnnounced = 0;                           // last value it was about to set
     std::vector<std::pair<std::int32_t, std::int64_t>> done;  // value, steady ns after setInt
+    bool resumed = false;                                     // counting on after a checkpoint
 
     bool parse(const std::string& line) {
+        if (line == "R") return resumed = true;
         std::istringstream in(line);
         char kind = 0;
         std::int64_t value = 0;
@@ -104,10 +106,15 @@ private:
 };
 #endif
 
-// Kills the counting child `runs` times at random moments and checks after each kill that the
-// reopened store holds no value older than 50 ms before the kill, nor one that was never set.
-// extraSyncMs slows each of the child's syncs to the disk.
-void killAtRandomMoments(int runs, int extraSyncMs = 0) {
+struct KillSetup {
+    int runs = 0;
+    int extraSyncMs = 0;           // added to each of the child's syncs to the disk
+    bool afterCheckpoint = false;  // kill only once it counts on after a checkpoint
+};
+
+// Kills the counting child at random moments and checks after each kill that the reopened
+// store holds no value older than 50 ms before the kill, nor one that was never set.
+void killAtRandomMoments(const KillSetup& setup) {
     const std::uint64_t seed = killSeed();
     std::cout << "kill test seed " << seed << " (set RH_STORE_KILL_SEED to repeat)\n";
     testing::Test::RecordProperty("seed", std::to_string(seed));
@@ -117,10 +124,11 @@ void killAtRandomMoments(int runs, int extraSyncMs = 0) {
     TempDir dir;
     const fs::path file = dir / "progress.db";
     std::int32_t stored = 0;
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; run < setup.runs; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        std::vector<std::string> args{RH_STORE_KILL_WRITER, "counter", file.string()};
-        if (extraSyncMs > 0) args.push_back(std::to_string(extraSyncMs));
+        std::vector<std::string> args{RH_STORE_KILL_WRITER,
+                                      setup.afterCheckpoint ? "counter-after-checkpoint" : "counter", file.string()};
+        if (setup.extraSyncMs > 0) args.push_back(std::to_string(setup.extraSyncMs));
         ChildProcess child(args);
         ASSERT_TRUE(child.running());
 
@@ -131,18 +139,18 @@ void killAtRandomMoments(int runs, int extraSyncMs = 0) {
             lines.clear();
         };
         const auto startDeadline = Clock::now() + 10s;
-        while (reports.done.empty() && Clock::now() < startDeadline) {
+        const auto started = [&] { return !reports.done.empty() && (reports.resumed || !setup.afterCheckpoint); };
+        while (!started() && Clock::now() < startDeadline) {
             ASSERT_TRUE(child.readLines(20ms, lines)) << "child exited before reporting";
             parseNew();
         }
-        ASSERT_FALSE(reports.done.empty()) << "child never reported";
+        ASSERT_TRUE(started()) << "child never reported";
         // The child counts on from what the previous, killed run left on disk.
         ASSERT_EQ(reports.done.front().first, stored + 1);
 
         const auto killAt = Clock::now() + std::chrono::milliseconds(killDelayMs(rng));
         while (Clock::now() < killAt) {
-            child.readLines(std::chrono::duration_cast<std::chrono::milliseconds>(killAt - Clock::now()),
-                            lines);
+            child.readLines(std::chrono::duration_cast<std::chrono::milliseconds>(killAt - Clock::now()), lines);
         }
         const std::int64_t killNs = nowNs();  // taken before the signal: errs on the safe side
         child.kill();
@@ -170,13 +178,15 @@ void killAtRandomMoments(int runs, int extraSyncMs = 0) {
 }
 
 TEST(StoreDurability, KilledWriterKeepsEverythingOlderThan50ms) {
-    killAtRandomMoments(50);
+    killAtRandomMoments({.runs = 50});
 }
 
 // A disk busy writing out other programs' data took up to 1.9 s for one sync. A save must not
-// wait for one: the child's syncs here take 200 ms longer each.
+// wait for one: the child's syncs here take 200 ms longer each. Its first saves, and those after
+// a checkpoint took in the whole log, are where a fresh log's header is synced.
 TEST(StoreDurability, KilledWriterOnADiskWithSlowSyncsKeepsEverythingOlderThan50ms) {
-    killAtRandomMoments(20, 200);
+    killAtRandomMoments({.runs = 20, .extraSyncMs = 200});
+    killAtRandomMoments({.runs = 10, .extraSyncMs = 200, .afterCheckpoint = true});
 }
 
 #if defined(__linux__)
@@ -184,7 +194,7 @@ TEST(StoreDurability, KilledWriterOnADiskWithSlowSyncsKeepsEverythingOlderThan50
 // saves: the writer gives way to the game thread, but must not starve behind them.
 TEST(StoreDurability, KilledWriterOnTwoBusyCoresKeepsEverythingOlderThan50ms) {
     const BusyCores busy(2);
-    killAtRandomMoments(20);
+    killAtRandomMoments({.runs = 20});
 }
 #endif
 

@@ -4,6 +4,9 @@
 //       killed. Prints "S <v>" before each setInt and "D <v> <steady ns>" after it returns.
 //       With <sync ms>, every sync to the disk takes that much longer, as on a disk busy
 //       writing out other programs' data.
+//   store_kill_writer counter-after-checkpoint <file> [<sync ms>]
+//       As counter, but after the first value waits for a checkpoint to take it in, then
+//       prints "R" and counts on.
 //   store_kill_writer keys <file> <prefix> <count> <shared>
 //       Writes <prefix><i> = i + 1 and "shared" = <shared> for each i, flushes and exits;
 //       exit code 2 when the store logged a save failure or damage.
@@ -56,19 +59,31 @@ std::int64_t steadyNs() {
         .count();
 }
 
-int countUntilKilled(const char* file) {
+void count(rh::SqliteStore& store, std::int32_t& value) {
+    ++value;
+    writeLine("S " + std::to_string(value));
+    store.setInt("counter", value);
+    store.endFrame();  // a frame a millisecond, as the engine ends each of its frames
+    writeLine("D " + std::to_string(value) + " " + std::to_string(steadyNs()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// With afterCheckpoint, counts once, waits until a checkpoint took that in and for three slow
+// syncs more, says "R" and counts on: the way a game saves again after a quiet while.
+int countUntilKilled(const char* file, bool afterCheckpoint) {
     auto store = openStore(file);
     std::int32_t value = store->getInt("counter");
     // Bounded so a parent that died cannot leave this running forever.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < giveUp) {
-        ++value;
-        writeLine("S " + std::to_string(value));
-        store->setInt("counter", value);
-        store->endFrame();  // a frame a millisecond, as the engine ends each of its frames
-        writeLine("D " + std::to_string(value) + " " + std::to_string(steadyNs()));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (afterCheckpoint) {
+        count(*store, value);
+        while (store->stats().checkpoints == 0 && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 * extraSyncMs.load()));
+        writeLine("R");
     }
+    while (std::chrono::steady_clock::now() < giveUp) count(*store, value);
     return 1;
 }
 
@@ -99,14 +114,16 @@ extern "C" int fdatasync(int fd) {
 
 int main(int argc, char** argv) {
     const std::string_view mode = argc > 1 ? argv[1] : "";
-    if (mode == "counter" && (argc == 3 || argc == 4)) {
+    if ((mode == "counter" || mode == "counter-after-checkpoint") && (argc == 3 || argc == 4)) {
         if (argc == 4) extraSyncMs = std::atoi(argv[3]);
-        return countUntilKilled(argv[2]);
+        return countUntilKilled(argv[2], mode == "counter-after-checkpoint");
     }
     if (mode == "keys" && argc == 6) {
         return writeKeys(argv[2], argv[3], std::atoi(argv[4]),
                          static_cast<std::int32_t>(std::atoi(argv[5])));
     }
-    std::fprintf(stderr, "usage: store_kill_writer counter <file> [<sync ms>] | keys <file> <prefix> <count> <shared>\n");
+    std::fprintf(stderr,
+                 "usage: store_kill_writer counter[-after-checkpoint] <file> [<sync ms>]\n"
+                 "       store_kill_writer keys <file> <prefix> <count> <shared>\n");
     return 64;
 }
