@@ -78,6 +78,8 @@ int countUntilKilled(const char* file, bool afterCheckpoint) {
     if (afterCheckpoint) {
         count(*store, value);
         while (store->stats().checkpoints == 0 && std::chrono::steady_clock::now() < giveUp) {
+            // Frames go on while nothing changes: one may hand over what an earlier could not.
+            store->endFrame();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(3 * extraSyncMs.load()));
