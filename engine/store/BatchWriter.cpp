@@ -224,10 +224,10 @@ DbStatus BatchWriter::save() {
 }
 
 void BatchWriter::beginTheLogAgain() {
-    // Where it cannot be written the next save begins the log, as it would without this.
-    if (!beginTheLog(db_).ok()) return;
-    // It changed nothing, so there is nothing for a checkpoint to fold in.
-    walPagesAtRequest_ = walPages_;
+    // Where it cannot be written the next save begins the log, as it would without this. It is
+    // no save, so no checkpoint follows it: one would take it in and have the log begun again,
+    // over and over.
+    (void)beginTheLog(db_);
 }
 
 void BatchWriter::adopt(SqliteConnection db) {

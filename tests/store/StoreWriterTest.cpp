@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -98,6 +99,14 @@ TEST(StoreWriter, QuietStoreIsCheckpointedInTheBackground) {
     }
     EXPECT_EQ(countRows(mainFileOnly), 2000);
     EXPECT_GE(store->stats().checkpoints, 1u);
+
+    // And then it rests: beginning the log afresh after that checkpoint leaves nothing for
+    // another to fold in.
+    const std::uint64_t checkpoints = store->stats().checkpoints;
+    const std::uint64_t commits = store->stats().commits;
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(store->stats().checkpoints, checkpoints);
+    EXPECT_EQ(store->stats().commits, commits);
     EXPECT_THAT(log.lines(), testing::IsEmpty());
 }
 
