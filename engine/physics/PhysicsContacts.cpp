@@ -151,9 +151,9 @@ void PhysicsWorld::Impl::leavePairs(int slot) {
 void PhysicsWorld::Impl::deliver(const Event& e) {
     const ColliderRec& r = colliders[std::size_t(e.receiver)];
     if (r.serial != e.serial || !r.component) return;
+    if (!listened(e.receiver)) return;  // most walkers' parts
     const ObjectId own = r.object;
     const ObjectId body = bodyObjectOf(e.receiver);
-    if (!listened(e.receiver)) return;  // most walkers' parts
     std::vector<ComponentId> receivers;
     for (const auto& c : ObjectRef(own).components())
         if (c->callbacks() & Component::kContacts) receivers.push_back(c->id());
